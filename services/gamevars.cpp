@@ -1,0 +1,3 @@
+#include "services/gamevars.h"
+
+GameVars* Game = nullptr;
