@@ -1,0 +1,3 @@
+#include "character/imports.h"
+
+CharacterImports CharacterImport;

@@ -1,0 +1,3 @@
+#include "graphics/imports.h"
+
+GraphicsImports GraphicsImport;

@@ -1,0 +1,3 @@
+#include "services/imports.h"
+
+ServicesImports ServicesImport;
