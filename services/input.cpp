@@ -112,7 +112,7 @@ void InputCaptureClear() { EventRingClear(&InputCaptureRing); }
 int32_t InputNormalizeKeyCode(int32_t code) {
     // Only 0 to 1023 are keyboard configuration codes (a key and the release
     // bit); anything else names no key.
-    if (code < 0 || code > (kKbdKeyCount | kKbdReleaseBit) - 1) return kMergedUnbound;
+    if (code < 0 || code > (kKbdReleaseBit | (kKbdKeyCount - 1))) return kMergedUnbound;
     int32_t key = code & ~kKbdReleaseBit;
     if (key == 0) return kMergedUnbound;
     return (code & kKbdReleaseBit) ? key | kMergedReleaseBit : key;
@@ -120,7 +120,7 @@ int32_t InputNormalizeKeyCode(int32_t code) {
 
 int32_t InputNormalizePadCode(int32_t code) {
     if (code == 0) return 0;
-    if (code < 0 || code > (kPadReleaseBit * 2) - 1) return kMergedUnbound;
+    if (code < 0 || code > (kPadReleaseBit | (kPadReleaseBit - 1))) return kMergedUnbound;
     int32_t pad = code & ~kPadReleaseBit;
     if (pad == kPadCodeNone || pad == 0) return kMergedUnbound;
     int32_t merged = kMergedPadBase + pad;

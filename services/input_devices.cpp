@@ -2,7 +2,7 @@
 
 #include "services/gamevars.h"
 #include "services/imports.h"
-//PENDING #include "services/timer.h"
+#include "services/timer.h"
 
 uint8_t KbdKeyTable[kKbdKeyCount];
 EventRing KbdRing;
@@ -104,7 +104,7 @@ void SysAltEnterToggle(int32_t* key) {
     if (!KbdKeyTable[LegacyKeyLAlt] && !KbdKeyTable[LegacyKeyRAlt]) return;
     if (!ServicesImport.gfxToggleFullscreen || !ServicesImport.gfxToggleFullscreen()) return;
     *key = 0;
-    //PENDING FramePacingReset();
+    FramePacingReset();
 }
 
 int KbdInit() {

@@ -94,7 +94,7 @@ TEST_F(InputBufTest, PollingMatchesTheMergedStatesWithTheFacingSwap) {
     map[KeySlotA] = ',';
     map[KeySlotB] = kKeyCodeNone;
     InputMergedStates[275] = kMergedKeyBit;
-    InputMergedStates[','] = kMergedPadBit;
+    InputMergedStates[int(',')] = kMergedPadBit;
     InputMergedStates[kMergedUnbound] = 0;
 
     InputBufPollKeys(&buf_, map);

@@ -34,13 +34,7 @@ protected:
         KbdIgnoreReleases = 0;
     }
     void TearDown() override {
-        PadDeinit();
-        KbdStarted = 0;
-        KbdCallback = nullptr;
-        KbdIgnoreReleases = 1;
-        KbdPauseByte = 0;
-        QuitRequested = 0;
-        ServicesImport = ServicesImports{};
+        InputTestResetDevices();
         Game = nullptr;
         delete game_;
         InputTestSdlStop();
@@ -55,7 +49,7 @@ TEST_F(InputDevicesTest, KeysGoThroughThePumpIntoTableAndRing) {
     PushKey(SDLK_a, true);
     SysPollEvents();
     EXPECT_EQ(KbdKeyTable[276], 1);
-    EXPECT_EQ(KbdKeyTable['a'], 1);
+    EXPECT_EQ(KbdKeyTable[int('a')], 1);
     PushKey(SDLK_LEFT, false);
     SysPollEvents();
     EXPECT_EQ(KbdKeyTable[276], 0);
@@ -67,7 +61,7 @@ TEST_F(InputDevicesTest, KeysGoThroughThePumpIntoTableAndRing) {
     PushKeyTap(SDLK_b);
     SysPollEvents();
     EXPECT_EQ(DrainKeys(), (Codes{'b'}));
-    EXPECT_EQ(KbdKeyTable['b'], 0);
+    EXPECT_EQ(KbdKeyTable[int('b')], 0);
 }
 
 TEST_F(InputDevicesTest, CallbackSeesEveryChangeUnknownKeysNothing) {

@@ -1,5 +1,12 @@
 #include "tests/support/input_events.h"
 
+#include "services/error.h"
+#include "services/gamevars.h"
+#include "services/imports.h"
+#include "services/input.h"
+#include "services/input_devices.h"
+#include "services/key_config.h"
+
 #include <gtest/gtest.h>
 
 void InputTestSdlStart() {
@@ -59,4 +66,42 @@ void SetPadHat(SDL_Joystick* joystick, int hat, uint8_t bits) {
 
 void SetPadButton(SDL_Joystick* joystick, int button, bool down) {
     ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0), 0) << SDL_GetError();
+}
+
+void InputEngineTest::SetUp() {
+    InputTestSdlStart();
+    game_ = new GameVars();
+    Game = game_;
+    ASSERT_EQ(KbdInit(), 1);
+    KbdIgnoreReleases = 0;
+    InputSetDefaultKeys();
+    ASSERT_EQ(InputInit(), 1);
+}
+
+void InputTestResetDevices() {
+    InputDeinit();
+    PadDeinit();
+    KbdClear();
+    KbdStarted = 0;
+    KbdCallback = nullptr;
+    KbdIgnoreReleases = 1;
+    KbdPauseByte = 0;
+    QuitRequested = 0;
+    for (uint8_t& s : InputMergedStates) s = 0;
+    ServicesImport = ServicesImports{};
+}
+
+void InputEngineTest::TearDown() {
+    InputTestResetDevices();
+    LogReset();
+    Game = nullptr;
+    delete game_;
+    InputTestSdlStop();
+}
+
+std::vector<int32_t> InputEngineTest::PollCaptured() {
+    SysPollEvents();
+    std::vector<int32_t> out;
+    while (InputCaptureHasEvent()) out.push_back(InputCapturePop());
+    return out;
 }
