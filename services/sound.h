@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/containers.h"
+#include "services/settings.h"
 
 struct SndSample {
     int32_t used = 1;
@@ -44,10 +45,8 @@ struct SndSystem {
 };
 
 extern SndSystem SndSys;
-// 1, or -1 when the configuration reverses left and right.
-extern int32_t SndStereoSign;
-// When set, sound files are read into memory whole before they are parsed.
-extern int32_t SndBufferedRead;
+// The stereo sign (SndStereoSign) and the buffered-read flag (CfgBufferedRead)
+// live with the settings.
 
 // Mixer.
 int SndInit(int32_t wavChannels);

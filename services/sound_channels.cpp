@@ -6,8 +6,6 @@
 #include "services/sound_mixer.h"
 
 SndSystem SndSys;
-int32_t SndStereoSign = 1;
-int32_t SndBufferedRead = 0;
 
 namespace {
 
