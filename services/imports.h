@@ -25,6 +25,11 @@ struct ServicesImports {
     // the mixer, so that nothing plays under the fatal report.
     void (*soundShutdown)() = nullptr;
 
+    // Input engine: apply the key configuration just read, and rebuild the
+    // key remap table (1 done, 0 failed).
+    void (*inputApplyConfig)() = nullptr;
+    int32_t (*inputRemapKeys)() = nullptr;
+
     // Event pump: the window was resized from outside to width x height.
     void (*gfxResizeVideo)(int32_t width, int32_t height) = nullptr;
     // Alt+Return: switch to the opposite of the current full-screen state
