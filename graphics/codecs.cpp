@@ -1,0 +1,155 @@
+#include "graphics/codecs.h"
+
+#include <cstring>
+
+namespace {
+
+// Output window of one decode: never written past end.
+struct OutSpan {
+    uint8_t* start;
+    uint8_t* cur;
+    uint8_t* end;
+
+    size_t Clamp(size_t n) const {
+        size_t room = size_t(end - cur);
+        return n < room ? n : room;
+    }
+    void Fill(uint8_t value, size_t n) {
+        n = Clamp(n);
+        // Most runs are short: a plain loop beats the call for them.
+        if (n <= 16) {
+            for (size_t i = 0; i < n; ++i) cur[i] = value;
+        } else {
+            std::memset(cur, value, n);
+        }
+        cur += n;
+    }
+};
+
+bool BeginDecode(const uint8_t* data, size_t dataSize, uint8_t* out, size_t outSize, OutSpan* span) {
+    if (!data || !out || dataSize < 4) return false;
+    size_t total = SprDecodedSize(data, dataSize);
+    if (total > outSize) total = outSize;
+    span->start = out;
+    span->cur = out;
+    span->end = out + total;
+    return total > 0;
+}
+
+}  // namespace
+
+uint32_t SprDecodedSize(const uint8_t* data, size_t dataSize) {
+    if (!data || dataSize < 4) return 0;
+    return uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+}
+
+void DecodeRle8(const uint8_t* data, size_t dataSize, uint8_t* out, size_t outSize) {
+    OutSpan o;
+    if (!BeginDecode(data, dataSize, out, outSize, &o)) return;
+    const uint8_t* p = data + 4;
+    const uint8_t* end = data + dataSize;
+    while (p < end && o.cur < o.end) {
+        uint8_t b = *p++;
+        if ((b & 0xC0) != 0x40) {
+            *o.cur++ = b;
+            continue;
+        }
+        if (p >= end) return;
+        o.Fill(*p++, b & 0x3F);
+    }
+}
+
+void DecodeRle5(const uint8_t* data, size_t dataSize, uint8_t* out, size_t outSize) {
+    OutSpan o;
+    if (!BeginDecode(data, dataSize, out, outSize, &o)) return;
+    const uint8_t* p = data + 4;
+    const uint8_t* end = data + dataSize;
+    while (end - p >= 2 && o.cur < o.end) {
+        size_t run = p[0];
+        uint8_t d = p[1];
+        p += 2;
+        uint8_t colour = 0;
+        if (d & 0x80) {
+            if (p >= end) return;
+            colour = *p++;
+        }
+        o.Fill(colour, run + 1);
+        for (unsigned n = d & 0x7F; n > 0 && p < end; --n) {
+            uint8_t b = *p++;
+            o.Fill(b & 0x1F, size_t(b >> 5) + 1);
+        }
+    }
+}
+
+void DecodeLz5(const uint8_t* data, size_t dataSize, uint8_t* out, size_t outSize) {
+    OutSpan o;
+    if (!BeginDecode(data, dataSize, out, outSize, &o)) return;
+    const uint8_t* p = data + 4;
+    const uint8_t* end = data + dataSize;
+    // The spare bits of short copies persist over the whole picture.
+    uint8_t recycle = 0;
+    int counter = 0;
+    while (p < end) {
+        unsigned control = *p++;
+        for (int bit = 0; bit < 8 && p < end; ++bit, control >>= 1) {
+            if (o.cur >= o.end) return;
+            unsigned b = *p++;
+            if (!(control & 1)) {
+                size_t count = b >> 5;
+                if (count == 0) {
+                    if (p >= end) return;
+                    count = size_t(*p++) + 8;
+                }
+                o.Fill(uint8_t(b & 0x1F), count);
+                continue;
+            }
+            size_t count;
+            size_t offset;
+            if (b & 0x3F) {
+                count = (b & 0x3F) + 1;
+                recycle = uint8_t((recycle << 2) | (b >> 6));
+                counter += 2;
+                if (counter == 8) {
+                    counter = 0;
+                    offset = recycle;
+                } else {
+                    if (p >= end) return;
+                    offset = *p++;
+                }
+            } else {
+                if (end - p < 2) return;
+                offset = size_t(b >> 6) << 8 | p[0];
+                count = size_t(p[1]) + 3;
+                p += 2;
+            }
+            count = o.Clamp(count);
+            size_t distance = offset + 1;
+            size_t pos = size_t(o.cur - o.start);
+            if (distance > pos) {
+                // Only corrupt data reaches back before the first pixel: those
+                // pixels become 0 and the copy goes on from the picture's start.
+                size_t before = distance - pos;
+                if (before > count) before = count;
+                std::memset(o.cur, 0, before);
+                o.cur += before;
+                count -= before;
+                if (count == 0) continue;
+            }
+            const uint8_t* src = o.cur - distance;
+            if (distance >= count) {
+                std::memcpy(o.cur, src, count);
+            } else {
+                // Overlapping copy: each pixel may be one this copy just wrote.
+                for (size_t k = 0; k < count; ++k) o.cur[k] = src[k];
+            }
+            o.cur += count;
+        }
+    }
+}
+
+const SprDecoder SprDecoders[5] = {nullptr, nullptr, DecodeRle8, DecodeRle5, DecodeLz5};
+
+SprDecoder SprDecoderFor(int32_t compression) {
+    if (compression < 0 || compression > 4) return nullptr;
+    return SprDecoders[compression];
+}

@@ -1,0 +1,3 @@
+#include "graphics/palette.h"
+
+PalFxScreen* ScreenPalFx = nullptr;

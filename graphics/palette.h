@@ -1,0 +1,49 @@
+// Palettes of 8-bit sprites and the palette effects baked into their RGB565
+// tables: a palette's own effect and the screen-wide effect.
+#pragma once
+
+#include <cstdint>
+
+struct MFstream;
+
+// Palette-effect parameters; 256 = 1.0.
+struct PalFx {
+    int32_t color;  // 0 grey, 256 full colour, in between a blend toward grey
+    int32_t addR;
+    int32_t addG;
+    int32_t addB;
+    int32_t mulR;
+    int32_t mulG;
+    int32_t mulB;
+    int32_t invertall;  // non-zero: every channel XOR 255 before add and mul
+};
+
+constexpr PalFx kPalFxIdentity = {256, 0, 0, 0, 256, 256, 256, 0};
+
+// Palette flags.
+constexpr int32_t kPalDirty = 1;     // the own effect may have changed
+constexpr int32_t kPalForce = 2;     // rebuild on the next update whatever happened
+constexpr int32_t kPalIdentity = 4;  // the own effect is known to be the identity
+
+struct Palette {
+    int32_t count;        // colours, 1 to 256
+    int32_t ownsColours;  // the colour array is freed with the palette
+    uint8_t* colours;     // count entries of R, G, B and one unread byte
+    PalFx ownEffect;
+    PalFx lastApplied;  // the own effect at the last table rebuild
+    int32_t flags;
+    int32_t stamp;        // the screen stamp at the last rebuild
+    uint16_t table[256];  // RGB565 colours the blitters read; entries from count on are left alone
+};
+
+// The screen-wide effect.
+struct PalFxScreen {
+    PalFx current;
+    PalFx previous;  // the effect at the last presented frame
+    int32_t changed;
+    int32_t stamp;  // raised whenever current differs from previous at a frame
+    int32_t identity;
+};
+
+// The one screen-wide effect, made by PalFxScreenCreate; null before.
+extern PalFxScreen* ScreenPalFx;

@@ -1,0 +1,3 @@
+#include "graphics/render_target.h"
+
+RenderTarget Target;

@@ -1,0 +1,84 @@
+#include "tests/support/zip_writer.h"
+
+#include <zlib.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+void Put16(std::string* out, uint32_t v) {
+    out->push_back(char(v & 0xFF));
+    out->push_back(char((v >> 8) & 0xFF));
+}
+
+void Put32(std::string* out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+std::string RawDeflate(std::string_view data) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// The fields local and central headers share, from "version needed" to the name length.
+void PutCommon(std::string* out, const ZipEntry& e, uint32_t crc, uint32_t packed) {
+    Put16(out, 20);                       // version needed
+    Put16(out, 0);                        // flags
+    Put16(out, e.deflate ? 8 : 0);        // method
+    Put16(out, 0);                        // time
+    Put16(out, 0x21);                     // date: 1980-01-01
+    Put32(out, e.declaredCrc.value_or(crc));
+    Put32(out, packed);
+    Put32(out, e.declaredSize.value_or(uint32_t(e.data.size())));
+    Put16(out, uint32_t(e.name.size()));
+    Put16(out, 0);                        // extra length
+}
+
+}  // namespace
+
+std::string ZipBytes(const std::vector<ZipEntry>& entries) {
+    std::string body, central;
+    for (const ZipEntry& e : entries) {
+        std::string packed = e.deflate ? RawDeflate(e.data) : e.data;
+        uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
+        uint32_t offset = uint32_t(body.size());
+        Put32(&body, 0x04034b50);
+        PutCommon(&body, e, crc, uint32_t(packed.size()));
+        body += e.name;
+        body += packed;
+
+        Put32(&central, 0x02014b50);
+        Put16(&central, 20);  // version made by
+        PutCommon(&central, e, crc, uint32_t(packed.size()));
+        Put16(&central, 0);  // comment length
+        Put16(&central, 0);  // disk
+        Put16(&central, 0);  // internal attributes
+        Put32(&central, 0);  // external attributes
+        Put32(&central, offset);
+        central += e.name;
+    }
+    std::string out = body + central;
+    Put32(&out, 0x06054b50);
+    Put16(&out, 0);
+    Put16(&out, 0);
+    Put16(&out, uint32_t(entries.size()));
+    Put16(&out, uint32_t(entries.size()));
+    Put32(&out, uint32_t(central.size()));
+    Put32(&out, uint32_t(body.size()));
+    Put16(&out, 0);
+    return out;
+}
+
+void WriteZip(std::string_view path, const std::vector<ZipEntry>& entries) {
+    WriteFile(path, ZipBytes(entries));
+}
