@@ -25,3 +25,10 @@ struct Player {
     int32_t sysvar[kPlayerSysVarCount] = {};
     float sysfvar[kPlayerSysVarCount] = {};
 };
+
+// Who a player warning is about, for the warnings of the engine services.
+const char* PlayerWarnName(const Player* player);
+int32_t PlayerWarnId(const Player* player);
+int32_t PlayerWarnStateNo(const Player* player);
+// Fills the player entries of ServicesImport with the three above.
+void PlayerInstallServicesImports();

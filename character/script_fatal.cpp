@@ -1,12 +1,10 @@
 #include "character/script_fatal.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
-#include "services/error_state.h"
+#include "services/error.h"
 
 ScriptFatalHandler ScriptFatalHook;
 
@@ -28,18 +26,11 @@ PendingReport& Pending() {
     return report;
 }
 
-[[noreturn]] void EndProgram() {
-    std::fprintf(stderr, "Error message: %s\n\nLibrary error message: %s\n\n%s", ErrorMessage.c_str(),
-                 LibraryErrorMessage.c_str(), OutOfMemoryFlag ? "Out of memory error.\n\n" : "");
-    std::fflush(stderr);
-    std::exit(1);
-}
-
 }  // namespace
 
 void ScriptFatalExit() {
     if (ScriptFatalHook) ScriptFatalHook();
-    EndProgram();
+    FatalExit();
 }
 
 int ScriptLoadFatal() {
