@@ -37,6 +37,13 @@ struct GameVars {
 
     // Test modes: ticks run as fast as the machine allows.
     int32_t unthrottled = 0;
+
+    // Window: 1 while the window has the input focus; set at start-up and
+    // by the event pump.
+    int32_t windowHasFocus = 0;
+
+    // Command-line overrides: joysticks disabled (-nojoy).
+    int32_t noJoy = 0;
 };
 
 // Null until start-up allocates the block and again after it is freed.

@@ -29,6 +29,13 @@ struct ServicesImports {
     // key remap table (1 done, 0 failed).
     void (*inputApplyConfig)() = nullptr;
     int32_t (*inputRemapKeys)() = nullptr;
+
+    // Event pump: the window was resized from outside to width x height.
+    void (*gfxResizeVideo)(int32_t width, int32_t height) = nullptr;
+    // Alt+Return: switch to the opposite of the current full-screen state
+    // (an OpenGL render mode also marks its frame texture for rebuilding);
+    // 1 when the switch succeeded, 0 when the old mode was restored.
+    int32_t (*gfxToggleFullscreen)() = nullptr;
 };
 
 extern ServicesImports ServicesImport;

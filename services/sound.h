@@ -1,0 +1,71 @@
+// Sound effects: tables of samples keyed by (group, number), loaded from SND
+// archives or single WAV files, played through 256 logical channels that
+// borrow the mixer's real channels while they sound.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "services/containers.h"
+#include "services/settings.h"
+
+struct SndSample {
+    int32_t used = 1;
+    int32_t kind = 1;  // 1: a loaded mixer chunk
+    int32_t reserved = 0;
+    Mix_Chunk* chunk = nullptr;
+};
+
+// One owner's sounds: tag = group, key = number.
+struct SndTable {
+    Pool<SndSample>* pool = nullptr;
+};
+
+struct SndChannel {
+    // 0 at start and after a stop; -1 once reaped, and while a keyless sound plays.
+    int32_t ownerKey = 0;
+    int32_t mixerChannel = -1;
+    Mix_Chunk* chunk = nullptr;
+    int32_t volume = 0;  // 0..255
+};
+
+constexpr int32_t kSndChannelCount = 256;
+// More mixer channels than logical ones could never be used.
+constexpr int32_t kSndMaxMixerChannels = kSndChannelCount;
+
+struct SndSystem {
+    int32_t initialised = 0;
+    int32_t mixerChannelCount = 0;
+    std::vector<SndChannel> channels;  // kSndChannelCount while initialised
+    // Master volumes 0..255 from SndSetVolumes; -1 until set.
+    int32_t effectsVolume = -1;
+    int32_t musicVolume = -1;
+};
+
+extern SndSystem SndSys;
+// The stereo sign (SndStereoSign) and the buffered-read flag (CfgBufferedRead)
+// live with the settings.
+
+// Mixer.
+int SndInit(int32_t wavChannels);
+void SndDeinit();
+
+// Sound tables.
+SndTable* SndTableCreate(int32_t n);
+int SndTableAdd(SndTable* table, int32_t group, int32_t number, Mix_Chunk* chunk);
+void SndTableFree(SndTable* table);
+
+// Channels; while the mixer is closed they do nothing and report -1 or 0.
+int32_t SndPlay(int32_t key, SndTable* table, int32_t group, int32_t number);
+int32_t SndPrepare(int32_t key, SndTable* table, int32_t group, int32_t number);
+void SndChannelStart(int32_t channel);
+void SndStop(int32_t key);
+void SndStopAll();
+int SndIsPlaying(int32_t key);
+int32_t SndFindChannel(int32_t key);
+int32_t SndFindFreeChannel();
+int32_t SndFindFreeMixerChannel();
+void SndChannelSetVolume(int32_t volume, int32_t channel);
+void SndChannelSetPan(int32_t channel, int32_t pan);
