@@ -25,7 +25,8 @@ Pixels SpritePicture(int width, int height) {
         for (int x = left; x < right;) {
             uint8_t colour = uint8_t(1 + rng() % 31);
             int len = 1 + int(rng() % 6);
-            for (int k = 0; k < len && x < right; ++k, ++x) px[size_t(y) * size_t(width) + size_t(x)] = colour;
+            for (int k = 0; k < len && x < right; ++k, ++x)
+                px[size_t(y) * size_t(width) + size_t(x)] = colour;
         }
     }
     return px;
@@ -65,7 +66,8 @@ void BenchDecoder(benchmark::State& state, int compression) {
             benchmark::DoNotOptimize(out.data());
             benchmark::ClobberMemory();
         }
-        decodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+        decodeSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
     }
     double copySeconds = MemcpySeconds(px.size(), 20000);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(px.size()));
@@ -74,9 +76,15 @@ void BenchDecoder(benchmark::State& state, int compression) {
     state.counters["vs_memcpy"] = decodeSeconds / copySeconds;
 }
 
-void BM_DecodeRle8(benchmark::State& state) { BenchDecoder(state, 2); }
-void BM_DecodeRle5(benchmark::State& state) { BenchDecoder(state, 3); }
-void BM_DecodeLz5(benchmark::State& state) { BenchDecoder(state, 4); }
+void BM_DecodeRle8(benchmark::State& state) {
+    BenchDecoder(state, 2);
+}
+void BM_DecodeRle5(benchmark::State& state) {
+    BenchDecoder(state, 3);
+}
+void BM_DecodeLz5(benchmark::State& state) {
+    BenchDecoder(state, 4);
+}
 
 void BM_MemcpySpriteSize(benchmark::State& state) {
     std::vector<uint8_t> src(256 * 256, 1);

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-struct MFstream;
-
 // Palette-effect parameters; 256 = 1.0.
 struct PalFx {
     int32_t color;  // 0 grey, 256 full colour, in between a blend toward grey
@@ -47,3 +45,39 @@ struct PalFxScreen {
 
 // The one screen-wide effect, made by PalFxScreenCreate; null before.
 extern PalFxScreen* ScreenPalFx;
+
+// Palettes. count must be 1 to 256; with copy set the colours are copied into a
+// block the palette owns. 0 when the count is out of range or the copy fails.
+int PalInit(Palette* palette, int32_t count, const uint8_t* colours, int copy);
+void PalResetFx(Palette* palette);
+void PalScaleMul(Palette* palette, int32_t r, int32_t g, int32_t b);
+// Brings the RGB565 table up to date just before the palette is drawn.
+void PalUpdate(Palette* palette);
+
+// Effects.
+void PalFxCombine(PalFx* out, const PalFx* own);  // own combined with the screen's current effect
+int PalFxEqual(const PalFx* a, const PalFx* b);
+void PalFxApply565(const PalFx* effect, const uint8_t* colours, int32_t lastIndex, uint16_t* table);
+void PalToRGB565(const uint8_t* colours, uint16_t* table, int32_t lastIndex);
+
+// The screen-wide effect.
+int PalFxScreenCreate();
+void PalFxScreenFree();
+void PalFxScreenReset();
+void PalFxScreenSetAdd(int32_t r, int32_t g, int32_t b);
+void PalFxScreenSetMul(int32_t r, int32_t g, int32_t b);
+uint16_t PalFxScreenApply565(uint16_t colour);
+void PalFxScreenApplyBuf(uint8_t* colours, int32_t lastIndex);
+// Before drawing a frame: a changed effect raises the stamp once.
+void PalFxScreenStampStep();
+// After presenting a drawn frame: the effect becomes the previous one.
+void PalFxScreenPostPresentStep();
+
+// Colour-buffer operations over colours first .. last of an RGBA array into dst,
+// which may be src itself; the fourth byte is never written.
+void PalFxBufMul(uint8_t* dst, const uint8_t* src, int32_t first, int32_t last, int32_t r, int32_t g,
+                 int32_t b);
+void PalFxBufAdd(uint8_t* dst, const uint8_t* src, int32_t first, int32_t last, int32_t r, int32_t g,
+                 int32_t b);
+void PalFxBufColor(uint8_t* dst, const uint8_t* src, int32_t first, int32_t last, int32_t color);
+void PalFxBufInvert(uint8_t* dst, const uint8_t* src, int32_t first, int32_t last);

@@ -25,7 +25,9 @@ Bytes Decode(SprDecoder codec, uint32_t size, const Bytes& packets, size_t outSi
     return out;
 }
 
-Bytes FromString(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes FromString(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 TEST(Codecs, TableByCompressionCode) {
     EXPECT_EQ(SprDecoderFor(0), nullptr);
@@ -60,12 +62,12 @@ TEST(Codecs, Lz5FourthShortCopyTakesRecycledOffset) {
     // top bits are 00, 00, 01, 01: the fourth copy's offset is 0b00000101 = 5,
     // read from no further byte.
     Bytes packets = {0x00, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,  // 8 runs: 1..8
-                     0x0F,                                                // copy, copy, copy, copy, run
-                     0x01, 0x07,                                          // copy 2 from 8 back: 1, 2
-                     0x01, 0x01,                                          // copy 2 from 2 back: 1, 2
-                     0x41, 0x05,                                          // copy 2 from 6 back: 7, 8
-                     0x41,                                                // copy 2 from 6 back (recycled)
-                     0x29};                                               // run: 9
+                     0x0F,                                                  // copy, copy, copy, copy, run
+                     0x01, 0x07,                                            // copy 2 from 8 back: 1, 2
+                     0x01, 0x01,                                            // copy 2 from 2 back: 1, 2
+                     0x41, 0x05,                                            // copy 2 from 6 back: 7, 8
+                     0x41,                                                  // copy 2 from 6 back (recycled)
+                     0x29};                                                 // run: 9
     Bytes expected = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 1, 2, 7, 8, 1, 2, 9};
     EXPECT_EQ(Decode(DecodeLz5, uint32_t(expected.size()), packets), expected);
 }

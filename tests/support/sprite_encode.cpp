@@ -12,7 +12,9 @@ size_t RunLength(const Pixels& px, size_t i, size_t limit) {
     return n;
 }
 
-void PutByte(std::string* out, unsigned v) { out->push_back(char(uint8_t(v))); }
+void PutByte(std::string* out, unsigned v) {
+    out->push_back(char(uint8_t(v)));
+}
 
 }  // namespace
 
@@ -149,10 +151,14 @@ std::string EncodeLz5(const Pixels& px) {
 
 std::string EncodeSprite(int compression, const Pixels& pixels) {
     switch (compression) {
-        case 2: return EncodeRle8(pixels);
-        case 3: return EncodeRle5(pixels);
-        case 4: return EncodeLz5(pixels);
-        default: return std::string(pixels.begin(), pixels.end());
+        case 2:
+            return EncodeRle8(pixels);
+        case 3:
+            return EncodeRle5(pixels);
+        case 4:
+            return EncodeLz5(pixels);
+        default:
+            return std::string(pixels.begin(), pixels.end());
     }
 }
 
