@@ -106,6 +106,24 @@ int ExprIntPow(int32_t* out, int32_t base, int32_t exponent) {
     return 0;
 }
 
+int ExprFloorCeil(int32_t* out, double x, int up) {
+    if (std::isnan(x)) {
+        *out = 0;
+        return 2;
+    }
+    double r = up ? std::ceil(x) : std::floor(x);
+    if (r > 2147483647.0) {
+        *out = INT32_MAX;
+        return 1;
+    }
+    if (r < -2147483648.0) {
+        *out = INT32_MIN;
+        return -1;
+    }
+    *out = FloatToIntSat(r);
+    return 0;
+}
+
 int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut) {
     int32_t intSink;
     float floatSink;

@@ -83,6 +83,9 @@ inline void ExprPushBottom() {
 // base to the power exponent in double precision: 0 exact, 1 clamped to
 // INT_MAX, -1 clamped to INT_MIN.
 int ExprIntPow(int32_t* out, int32_t base, int32_t exponent);
+// floor (up 0) or ceil (up 1) of x as an int, for the floor and ceil triggers:
+// 0 exact, 1 clamped to INT_MAX, -1 clamped to INT_MIN, 2 for a NaN (no value).
+int ExprFloorCeil(int32_t* out, double x, int up);
 // Runs expr for player: the result code, the value through intOut (int and
 // bottom, which gives 0) or floatOut. Either output may be null.
 int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut);

@@ -391,6 +391,35 @@ TEST_F(ExprEvalTest, StackAndPower) {
     }
 }
 
+TEST_F(ExprEvalTest, FloorAndCeil) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct {
+        double x;
+        int up;
+        int32_t out;
+        int result;
+    } cases[] = {
+        {3.7, 0, 3, 0},
+        {-3.2, 0, -4, 0},
+        {-3.2, 1, -3, 0},
+        {3.2, 1, 4, 0},
+        {2147483647.5, 0, 2147483647, 0},
+        {2147483647.5, 1, 2147483647, 1},  // 2147483648 does not fit
+        {3.0e9, 0, 2147483647, 1},
+        {-2147483648.5, 1, -2147483647 - 1, 0},
+        {-2147483648.5, 0, -2147483647 - 1, -1},
+        {-1.0e30, 1, -2147483647 - 1, -1},
+        {std::numeric_limits<double>::infinity(), 0, 2147483647, 1},
+        {nan, 0, 0, 2},
+        {nan, 1, 0, 2},
+    };
+    for (const auto& c : cases) {
+        int32_t out = 12345;
+        EXPECT_EQ(ExprFloorCeil(&out, c.x, c.up), c.result) << c.x << " up " << c.up;
+        EXPECT_EQ(out, c.out) << c.x << " up " << c.up;
+    }
+}
+
 TEST_F(ExprEvalTest, NoWorldGivesBottom) {
     FakeWorldInstall(nullptr);
     Expect("time", {'b', 0});
