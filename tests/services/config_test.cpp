@@ -279,6 +279,13 @@ TEST_F(ConfigTest, UnknownFullscreenValueIsReportedButNotFatal) {
     EXPECT_EQ(S().videoFlags & kVideoFlagFullscreen, 0);
 }
 
+// Values from the file land in the fixed error text: it is cut, never overrun.
+TEST_F(ConfigTest, LongValuesInMessagesAreCut) {
+    const std::string mode(5000, 'q');
+    ASSERT_EQ(LoadWith("Video", "rendermode = " + mode + "\n"), 0);
+    EXPECT_EQ(ErrorMessage.view(), ("Unrecognised RenderMode: " + mode).substr(0, 1023));
+}
+
 TEST_F(ConfigTest, SpeedupRunsUnthrottled) {
     WriteConfig(MinimalConfigText() + "[Debug]\ndebug = 1\nspeedup = 1\n");
     ASSERT_EQ(CfgLoad(), 1);
