@@ -6,7 +6,7 @@
 #include "graphics/sprite_set.h"
 
 bool BlitFetch(SpriteSet* set, int32_t slot, BlitSource* src, BlitDest* dst) {
-    Sprite* target = SprSetSpriteAt(Target.target, Target.spriteSlot);
+    Sprite* target = GfxTargetSprite();
     if (!target || (target->depth != 15 && target->depth != 16) || target->width <= 0 ||
         target->height <= 0) {
         return false;
@@ -22,7 +22,7 @@ bool BlitFetch(SpriteSet* set, int32_t slot, BlitSource* src, BlitDest* dst) {
     }
     if (!palette) return false;
     const uint8_t* pixels = SprGetPixels(set, slot);
-    auto* targetPixels = reinterpret_cast<uint16_t*>(SprGetPixels(Target.target, Target.spriteSlot));
+    auto* targetPixels = reinterpret_cast<uint16_t*>(GfxTargetPixels(target));
     if (!pixels || !targetPixels) return false;
 
     int64_t pitch = target->width;

@@ -142,7 +142,7 @@ void BlitNormal(SpriteSet* set, int32_t slot, int32_t x, int32_t y) {
         BlitterNormal(set, slot, x, y);
         return;
     }
-    const Sprite* t = SprSetSpriteAt(Target.target, Target.spriteSlot);
+    const Sprite* t = GfxTargetSprite();
     if (s->storage == kSprSurface && t && t->storage == kSprSurface && t->data)
         SprBlitSurface(set, slot, x, y);
 }
@@ -386,9 +386,9 @@ void BlitAddAlphaRotatedUnit(SpriteSet* set, int32_t slot, float x, float y, flo
 // ---- true colour ----
 
 void SprBlitSurface(SpriteSet* set, int32_t slot, int32_t x, int32_t y) {
-    const Sprite* s = SprSetSpriteAt(set, slot);
-    const Sprite* t = SprSetSpriteAt(Target.target, Target.spriteSlot);
-    if (!s || !t || s->storage != kSprSurface || t->storage != kSprSurface || !s->data || !t->data) return;
+    SDL_Surface* from = GfxGetSurface(set, slot);
+    SDL_Surface* onto = GfxGetSurface(Target.target, Target.spriteSlot);
+    if (!from || !onto) return;
     SDL_Rect at{x, y, 0, 0};
-    SDL_BlitSurface(static_cast<SDL_Surface*>(s->data), nullptr, static_cast<SDL_Surface*>(t->data), &at);
+    SDL_BlitSurface(from, nullptr, onto, &at);
 }
