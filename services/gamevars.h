@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "services/music.h"
 #include "services/settings.h"
 
 struct TextRing;
@@ -28,9 +29,18 @@ struct GameVars {
     int32_t frameSkip = -1;
     int32_t skipCounter = 0;
     int32_t skipDraw = 0;  // 1: the next frame is not drawn
+    int32_t paused = 0;    // the per-tick copy of the pause toggle
 
     // Settings: the configuration and the options.
     Settings settings;
+
+    // Sound: the music slot of the menus, screens and storyboards; noMusic is
+    // set from the command line.
+    BgmSlot bgm;
+    int32_t noMusic = 0;
+
+    // Player table: the slot count (4 + helpermax), fixed when a stage loads.
+    int32_t slotCount = 0;
 
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;

@@ -48,6 +48,9 @@ extern SndSystem SndSys;
 // The stereo sign (SndStereoSign) and the buffered-read flag (CfgBufferedRead)
 // live with the settings.
 
+struct MFstream;
+struct TextParser;
+
 // Mixer.
 int SndInit(int32_t wavChannels);
 void SndDeinit();
@@ -56,6 +59,18 @@ void SndDeinit();
 SndTable* SndTableCreate(int32_t n);
 int SndTableAdd(SndTable* table, int32_t group, int32_t number, Mix_Chunk* chunk);
 void SndTableFree(SndTable* table);
+
+// Sound files. Failures give null and leave no message; callers report them.
+// A ".wav" file becomes a table of one sound, (0, 0); a ".snd" file an archive.
+SndTable* SndLoadFile(const char* path);
+// An archive from the stream's position on; one bad sound fails it whole.
+SndTable* SndLoadSnd(MFstream* stream);
+// One WAV from the stream's position (a file or memory stream); the position
+// is kept. A WAV the mixer refuses is cleaned and tried once more.
+Mix_Chunk* SndLoadWavChunk(MFstream* stream);
+// An owned memory stream holding the cleaned copy of the WAV at the stream's
+// position, or null; the stream's position is kept.
+MFstream* SndSanitizeWav(MFstream* stream);
 
 // Channels; while the mixer is closed they do nothing and report -1 or 0.
 int32_t SndPlay(int32_t key, SndTable* table, int32_t group, int32_t number);
@@ -69,3 +84,19 @@ int32_t SndFindFreeChannel();
 int32_t SndFindFreeMixerChannel();
 void SndChannelSetVolume(int32_t volume, int32_t channel);
 void SndChannelSetPan(int32_t channel, int32_t pan);
+
+// Game functions. "Sound is on" is the settings' sound flag.
+// Plays on any free channel while sound is on, the game is not paused and the
+// group is not -1.
+void SndPlayIfEnabled(SndTable* table, int32_t group, int32_t number);
+// The same, at volume + [Sound] wavvolume and, with stereo effects on, panned
+// from the screen position x (game units from the screen centre).
+void SndPlayPlayerSound(SndTable* table, int32_t group, int32_t number, int32_t x, int32_t volume);
+// -127..127 from a screen position in game units relative to the centre.
+int32_t SndPanFromX(int32_t x);
+// The channel key of a player's numbered sound channel; -1 for channel -1.
+int32_t SndPlayerChannel(int32_t channel, int32_t playerSlot);
+// The effects and music master volumes from the options (50 = 100 %); -1
+// leaves one unchanged. The effects master is the mixer's master volume for
+// every channel; the music master is the volume of MIDI music.
+void SndSetVolumes(int32_t music, int32_t effects);

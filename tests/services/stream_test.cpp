@@ -4,56 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "services/error_state.h"
+#include "tests/support/stream_source.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_writer.h"
 
 namespace {
 
-struct StreamCloser {
-    void operator()(MFstream* s) const { MFclose(s); }
-};
-using StreamPtr = std::unique_ptr<MFstream, StreamCloser>;
-
-// The ways a test can get a stream over the same bytes.
-enum class Source { kFile, kMemory, kZipStored, kZipDeflated };
-const Source kAllSources[] = {Source::kFile, Source::kMemory, Source::kZipStored, Source::kZipDeflated};
-
-const char* SourceName(Source s) {
-    switch (s) {
-        case Source::kFile: return "file";
-        case Source::kMemory: return "memory";
-        case Source::kZipStored: return "zip stored";
-        case Source::kZipDeflated: return "zip deflated";
-    }
-    return "?";
-}
+using Source = StreamSource;
+constexpr auto& kAllSources = kAllStreamSources;
 
 class StreamTest : public TempDirTest {
 protected:
-    // Opens a stream of the given source over bytes; memory streams read from a copy kept here.
-    StreamPtr Open(Source source, const std::string& bytes) {
-        switch (source) {
-            case Source::kFile:
-                WriteFile("data.bin", bytes);
-                return StreamPtr(MFopen("data.bin", "rb"));
-            case Source::kMemory:
-                held_.push_back(std::make_unique<std::string>(bytes));
-                return StreamPtr(MFopenMem(held_.back()->data(), held_.back()->size()));
-            case Source::kZipStored:
-            case Source::kZipDeflated:
-                WriteZip("data.zip", {{"data.bin", bytes, source == Source::kZipDeflated}});
-                return StreamPtr(MFopenZip("data.zip", "data.bin"));
-        }
-        return nullptr;
-    }
-
-    std::vector<std::unique_ptr<std::string>> held_;
+    StreamPtr Open(Source source, const std::string& bytes) { return OpenStreamOver(source, bytes); }
 };
 
 std::vector<std::string> AllLines(MFstream* s, int size) {
@@ -79,10 +46,10 @@ TEST_F(StreamTest, EveryKindReadsTheSameLines) {
     for (Source src : kAllSources) {
         for (const auto& c : cases) {
             StreamPtr s = Open(src, c.text);
-            ASSERT_TRUE(s) << SourceName(src);
+            ASSERT_TRUE(s) << StreamSourceName(src);
             MFerror = 0;
-            EXPECT_EQ(AllLines(s.get(), c.size), c.lines) << SourceName(src) << " " << c.text;
-            EXPECT_EQ(MFerror, kMFerrEnd) << SourceName(src);
+            EXPECT_EQ(AllLines(s.get(), c.size), c.lines) << StreamSourceName(src) << " " << c.text;
+            EXPECT_EQ(MFerror, kMFerrEnd) << StreamSourceName(src);
         }
     }
 }
@@ -91,7 +58,7 @@ TEST_F(StreamTest, GetsOfSizeOneGivesEmptyStringWithoutMoving) {
     for (Source src : kAllSources) {
         StreamPtr s = Open(src, "xy");
         char buf[4] = {'?', '?', '?', 0};
-        ASSERT_EQ(MFgets(buf, 1, s.get()), buf) << SourceName(src);
+        ASSERT_EQ(MFgets(buf, 1, s.get()), buf) << StreamSourceName(src);
         EXPECT_STREQ(buf, "");
         EXPECT_EQ(MFtell(s.get()), 0);
         EXPECT_EQ(MFgetc(s.get()), 'x');
@@ -104,7 +71,7 @@ TEST_F(StreamTest, ShortReadCopiesWhatIsLeft) {
         StreamPtr s = Open(src, ten);
         char buf[16] = {};
         MFerror = 0;
-        EXPECT_EQ(MFread(buf, 4, 3, s.get()), 2) << SourceName(src);
+        EXPECT_EQ(MFread(buf, 4, 3, s.get()), 2) << StreamSourceName(src);
         EXPECT_EQ(std::string(buf, 10), ten);
         EXPECT_EQ(MFerror, kMFerrEnd);
         if (src != Source::kFile) {
@@ -118,7 +85,7 @@ TEST_F(StreamTest, LittleEndianReaders) {
     const std::string bytes("\x34\x12\x78\x56\x34\x12\xFF\xFF\xFF\xFF\x01", 11);
     for (Source src : kAllSources) {
         StreamPtr s = Open(src, bytes);
-        EXPECT_EQ(MFreadU16(s.get()), 0x1234) << SourceName(src);
+        EXPECT_EQ(MFreadU16(s.get()), 0x1234) << StreamSourceName(src);
         EXPECT_EQ(MFreadU32(s.get()), 0x12345678u);
         uint32_t v = 7;
         EXPECT_EQ(MFreadU32To(s.get(), &v), 0);
@@ -136,7 +103,7 @@ TEST_F(StreamTest, SeekTellSize) {
     for (Source src : kAllSources) {
         StreamPtr s = Open(src, "0123456789");
         MFstream* p = s.get();
-        ASSERT_EQ(MFseek(p, 4, 0), 0) << SourceName(src);
+        ASSERT_EQ(MFseek(p, 4, 0), 0) << StreamSourceName(src);
         EXPECT_EQ(MFsize(p), 10);
         EXPECT_EQ(MFtell(p), 4);  // size leaves the position alone
         EXPECT_EQ(MFseek(p, 2, 1), 0);
@@ -345,7 +312,7 @@ TEST_F(StreamTest, RWopsSeesTheRestWithoutMovingTheStream) {
             EXPECT_EQ(rw, nullptr);
             continue;
         }
-        ASSERT_NE(rw, nullptr) << SourceName(src);
+        ASSERT_NE(rw, nullptr) << StreamSourceName(src);
         EXPECT_EQ(MFtell(s.get()), 4);
         char buf[8] = {};
         EXPECT_EQ(SDL_RWread(rw, buf, 1, 4), 4u);

@@ -1,0 +1,16 @@
+// What the parser's files share.
+#pragma once
+
+#include <cstdint>
+
+#include "services/parser.h"
+
+extern const char kTPConfigPath[];
+
+// 1 when the line is past the last one or begins with "[": the end of a group.
+bool TPAtGroupEnd(const TextParser* p, int32_t line);
+// Offset of the line in the text block; past the last line, that of the end marker.
+int32_t TPLineOffset(const TextParser* p, int32_t line);
+int64_t TPMarkerOffset(const TextParser* p);
+// A double as a float the way a conversion that cannot trap gives it: out of range is infinite.
+float TPNarrowToFloat(double d);

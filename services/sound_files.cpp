@@ -1,0 +1,207 @@
+// Sound files: SND archives of WAV files, single WAV files, and the cleaned
+// copy of a WAV that the mixer would not take.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "services/sound.h"
+#include "services/sound_mixer.h"
+#include "services/sound_wav.h"
+#include "services/stream.h"
+#include "services/util.h"
+
+namespace {
+
+constexpr int64_t kSndHeaderSize = 512;
+constexpr int64_t kSndSubfileHeaderSize = 16;
+
+uint32_t U32At(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool InMemory(const MFstream* s) { return s->kind == kMFmemory || s->kind == kMFzip; }
+
+// The bytes of a memory stream from its cursor on.
+std::string_view MemoryRest(const MFstream* s) {
+    return std::string_view(reinterpret_cast<const char*>(s->cursor), size_t(s->bufferEnd - s->cursor));
+}
+
+// Reads a file stream from its position to the end into an owned memory
+// stream; the file stream's position is left as it was.
+MFstream* FileRestToMemory(MFstream* s) {
+    int64_t pos = MFtell(s);
+    int64_t size = MFsize(s);
+    if (pos < 0 || size < pos) return nullptr;
+    size_t n = size_t(size - pos);
+    auto* buf = static_cast<unsigned char*>(malloc(n ? n : 1));
+    if (!buf) return nullptr;
+    bool ok = int64_t(MFread(buf, 1, n, s)) == int64_t(n);
+    MFseek(s, pos, 0);
+    MFstream* mem = ok ? MFopenMem(buf, n) : nullptr;
+    if (!mem) {
+        free(buf);
+        return nullptr;
+    }
+    mem->ownsBuffer = 1;
+    return mem;
+}
+
+// An owned memory stream holding a copy of bytes.
+MFstream* MemoryCopy(std::string_view bytes) {
+    auto* buf = static_cast<unsigned char*>(malloc(bytes.size() ? bytes.size() : 1));
+    if (!buf) return nullptr;
+    memcpy(buf, bytes.data(), bytes.size());
+    MFstream* mem = MFopenMem(buf, bytes.size());
+    if (!mem) {
+        free(buf);
+        return nullptr;
+    }
+    mem->ownsBuffer = 1;
+    return mem;
+}
+
+Mix_Chunk* LoadFromRWops(SDL_RWops* rw) {
+    if (!rw) return nullptr;
+    Mix_Chunk* chunk = SndMixer.loadWav(rw);
+    SDL_RWclose(rw);
+    return chunk;
+}
+
+// Only RIFF WAVE data reaches the mixer: its other loaders size buffers from
+// header counts they never check against the file. A data length past the end
+// of the file is cut to the bytes present for the same reason.
+Mix_Chunk* LoadMemoryWav(MFstream* s) {
+    std::string_view image = MemoryRest(s);
+    if (!WavIsRiffWave(image)) return nullptr;
+    std::string clamped;
+    if (WavClampData(image, &clamped)) return LoadFromRWops(SDL_RWFromConstMem(clamped.data(), int(clamped.size())));
+    return LoadFromRWops(MFtoRWops(s));
+}
+
+}  // namespace
+
+MFstream* SndSanitizeWav(MFstream* stream) {
+    if (!stream) return nullptr;
+    MFstream* file = nullptr;
+    if (stream->kind == kMFfile) {
+        file = FileRestToMemory(stream);
+        if (!file) return nullptr;
+    } else if (!InMemory(stream)) {
+        return nullptr;
+    }
+    std::string cleaned;
+    bool ok = WavSanitize(MemoryRest(file ? file : stream), &cleaned);
+    MFclose(file);
+    return ok ? MemoryCopy(cleaned) : nullptr;
+}
+
+Mix_Chunk* SndLoadWavChunk(MFstream* stream) {
+    if (!stream || (stream->kind != kMFfile && stream->kind != kMFmemory)) return nullptr;
+    int64_t pos = MFtell(stream);
+    MFstream* mem = stream;
+    if (stream->kind == kMFfile) {
+        mem = FileRestToMemory(stream);
+        if (!mem) return nullptr;
+    }
+    Mix_Chunk* chunk = LoadMemoryWav(mem);
+    if (!chunk) {
+        MFstream* clean = SndSanitizeWav(mem);
+        if (clean) {
+            chunk = LoadMemoryWav(clean);
+            MFclose(clean);
+        }
+    }
+    if (mem != stream) MFclose(mem);
+    MFseek(stream, pos, 0);
+    return chunk;
+}
+
+SndTable* SndLoadSnd(MFstream* stream) {
+    if (!stream) return nullptr;
+    int64_t start = MFtell(stream);
+    int64_t total = MFsize(stream);
+    if (start < 0 || total < start) return nullptr;
+    const int64_t size = total - start;  // the archive runs from start to the end of the stream
+
+    unsigned char header[kSndHeaderSize];
+    if (MFread(header, 1, sizeof header, stream) != int64_t(sizeof header)) return nullptr;
+    if (memcmp(header, "VorclastSnd", 12) != 0) return nullptr;
+    const int64_t count = U32At(header + 16);
+    int64_t offset = U32At(header + 20);
+    // Every sound needs at least its subfile header after the archive header.
+    if (count > (size - kSndHeaderSize) / kSndSubfileHeaderSize) return nullptr;
+
+    SndTable* table = SndTableCreate(int32_t(count));
+    if (!table) return nullptr;
+    bool ok = true;
+    for (int64_t i = 0; ok && i < count; ++i) {
+        unsigned char sub[kSndSubfileHeaderSize];
+        ok = offset <= size - kSndSubfileHeaderSize && MFseek(stream, start + offset, 0) == 0 &&
+             MFread(sub, 1, sizeof sub, stream) == int64_t(sizeof sub);
+        if (!ok) break;
+        const int64_t next = U32At(sub);
+        const int64_t length = U32At(sub + 4);
+        const auto group = int32_t(U32At(sub + 8));
+        const auto number = int32_t(U32At(sub + 12));
+        if (length > size - offset - kSndSubfileHeaderSize) {
+            ok = false;
+            break;
+        }
+        // A memory archive already holds the bytes: the WAV is read in place
+        // (the mixer makes its own copy of the samples).
+        MFstream* wav = nullptr;
+        if (InMemory(stream)) {
+            wav = MFopenMem(stream->cursor, size_t(length));
+        } else {
+            auto* buf = static_cast<unsigned char*>(malloc(length ? size_t(length) : 1));
+            if (buf && MFread(buf, 1, size_t(length), stream) == length) wav = MFopenMem(buf, size_t(length));
+            if (wav) {
+                wav->ownsBuffer = 1;
+            } else {
+                free(buf);
+            }
+        }
+        Mix_Chunk* chunk = wav ? SndLoadWavChunk(wav) : nullptr;
+        MFclose(wav);
+        if (!chunk || !SndTableAdd(table, group, number, chunk)) {
+            if (chunk) SndMixer.freeChunk(chunk);
+            ok = false;
+            break;
+        }
+        offset = next;
+    }
+    MFseek(stream, start, 0);
+    if (!ok) {
+        SndTableFree(table);
+        return nullptr;
+    }
+    return table;
+}
+
+SndTable* SndLoadFile(const char* path) {
+    if (!path) return nullptr;
+    int kind = FileKindFromExt(path);
+    if (kind != kFileWav && kind != kFileSnd) return nullptr;
+    MFstream* stream = MFopen(path, "rb");
+    if (!stream) return nullptr;
+    if (CfgBufferedRead) {
+        MFstream* mem = FileRestToMemory(stream);
+        MFclose(stream);
+        stream = mem;
+        if (!stream) return nullptr;
+    }
+    SndTable* table = nullptr;
+    if (kind == kFileSnd) {
+        table = SndLoadSnd(stream);
+    } else if (Mix_Chunk* chunk = SndLoadWavChunk(stream)) {
+        table = SndTableCreate(1);
+        if (!table || !SndTableAdd(table, 0, 0, chunk)) {
+            SndMixer.freeChunk(chunk);
+            SndTableFree(table);
+            table = nullptr;
+        }
+    }
+    MFclose(stream);
+    return table;
+}
