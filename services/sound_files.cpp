@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/parser.h"
 #include "services/sound.h"
 #include "services/sound_mixer.h"
 #include "services/sound_wav.h"
@@ -204,4 +205,9 @@ SndTable* SndLoadFile(const char* path) {
     }
     MFclose(stream);
     return table;
+}
+
+int TPGetSndPair(int32_t* group, int32_t* number, TextParser* parser, std::string_view key) {
+    *group = -1;
+    return TPScan(parser, key, "%i,%i", group, number);
 }
