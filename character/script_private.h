@@ -1,0 +1,31 @@
+// What the expression and trigger compilers share: character-level reading and
+// the pieces of one compiler the other calls.
+#pragma once
+
+#include <cstdint>
+
+#include "character/expr.h"
+#include "services/util.h"
+
+inline bool ScanIsAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool ScanIsDigit(int c) { return c >= '0' && c <= '9'; }
+inline bool ScanIsNameChar(int c) { return ScanIsAlpha(c) || ScanIsDigit(c) || c == '_'; }
+inline const char* ScanSkipSpace(const char* p) {
+    while (IsSpaceAscii(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+// Base-10 integer with an optional "-", saturated to the int32 range. Without
+// digits the result is 0 and *end is p.
+int32_t ScanInt(const char* p, const char** end);
+// Decimal floating-point number (as strtod reads it), beyond the float range
+// giving an infinity. Without a number the result is 0 and *end is p.
+float ScanFloat(const char* p, const char** end);
+// Double to float without undefined behaviour: out of range gives an infinity.
+float ScanNarrowToFloat(double d);
+
+// Frees the triggers among n compiled elements.
+void ExprFreeTriggers(ExprWord* words, const uint8_t* kinds, int n);
+// TrigCompile that also tells when it failed only for want of room.
+int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, uint8_t* kinds, int room,
+                       const char** end, bool* roomExceeded);

@@ -1,0 +1,65 @@
+#include "character/script_private.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+int32_t ScanInt(const char* p, const char** end) {
+    const char* q = p;
+    bool negative = false;
+    if (*q == '-') {
+        negative = true;
+        ++q;
+    }
+    if (!ScanIsDigit(static_cast<unsigned char>(*q))) {
+        *end = p;
+        return 0;
+    }
+    int64_t value = 0;
+    while (ScanIsDigit(static_cast<unsigned char>(*q))) {
+        if (value <= INT64_C(1) << 32) value = value * 10 + (*q - '0');
+        ++q;
+    }
+    *end = q;
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return int32_t(value);
+}
+
+float ScanNarrowToFloat(double d) {
+    if (std::isnan(d)) return float(d);
+    if (d > double(FLT_MAX)) return INFINITY;
+    if (d < -double(FLT_MAX)) return -INFINITY;
+    return float(d);
+}
+
+float ScanFloat(const char* p, const char** end) {
+    // Only the plain decimal form: no hexadecimal, infinity or NaN spellings.
+    const char* q = p;
+    if (*q == '-') ++q;
+    const char* digits = q;
+    while (ScanIsDigit(static_cast<unsigned char>(*q))) ++q;
+    bool any = q != digits;
+    if (*q == '.') {
+        const char* frac = ++q;
+        while (ScanIsDigit(static_cast<unsigned char>(*q))) ++q;
+        any = any || q != frac;
+    }
+    if (!any) {
+        *end = p;
+        return 0.0f;
+    }
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (ScanIsDigit(static_cast<unsigned char>(*e))) {
+            q = e;
+            while (ScanIsDigit(static_cast<unsigned char>(*q))) ++q;
+        }
+    }
+    *end = q;
+    std::string literal(p, size_t(q - p));
+    return ScanNarrowToFloat(std::strtod(literal.c_str(), nullptr));
+}
