@@ -1,3 +1,12 @@
 #include "services/imports.h"
 
-ServicesImports ServicesImport;
+#include "services/key_config.h"
+
+static ServicesImports DefaultServicesImports() {
+    ServicesImports imports;
+    imports.inputApplyConfig = InputApplyConfig;
+    imports.inputRemapKeys = InputRemapKeys;
+    return imports;
+}
+
+ServicesImports ServicesImport = DefaultServicesImports();

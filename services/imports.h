@@ -26,7 +26,8 @@ struct ServicesImports {
     void (*soundShutdown)() = nullptr;
 
     // Input engine: apply the key configuration just read, and rebuild the
-    // key remap table (1 done, 0 failed).
+    // key remap table (1 done, 0 failed). Both live in services too and are
+    // filled from the start; the entries are a seam for tests.
     void (*inputApplyConfig)() = nullptr;
     int32_t (*inputRemapKeys)() = nullptr;
 
