@@ -16,11 +16,24 @@ struct OutSpan {
     }
     void Fill(uint8_t value, size_t n) {
         n = Clamp(n);
-        // Most runs are short: a plain loop beats the call for them.
-        if (n <= 16) {
-            for (size_t i = 0; i < n; ++i) cur[i] = value;
-        } else {
-            std::memset(cur, value, n);
+        // Most runs are short: two overlapping stores of a repeated pattern
+        // write exactly n bytes without a loop or a call.
+        uint64_t pattern = 0x0101010101010101ull * value;
+        if (n >= 8) {
+            if (n <= 16) {
+                std::memcpy(cur, &pattern, 8);
+                std::memcpy(cur + n - 8, &pattern, 8);
+            } else {
+                std::memset(cur, value, n);
+            }
+        } else if (n >= 4) {
+            std::memcpy(cur, &pattern, 4);
+            std::memcpy(cur + n - 4, &pattern, 4);
+        } else if (n >= 2) {
+            std::memcpy(cur, &pattern, 2);
+            std::memcpy(cur + n - 2, &pattern, 2);
+        } else if (n == 1) {
+            *cur = value;
         }
         cur += n;
     }
@@ -36,6 +49,14 @@ bool BeginDecode(const uint8_t* data, size_t dataSize, uint8_t* out, size_t outS
     return total > 0;
 }
 
+// The bytes of x from byte n on (n = 0 .. 8), and y moved up to start at byte
+// 8 - n; shifts are split in two so that a full 64-bit shift gives 0.
+uint64_t Window(uint64_t x, uint64_t y, size_t n) {
+    unsigned down = unsigned(4 * n);
+    unsigned up = unsigned(32 - 4 * n);
+    return ((x >> down) >> down) | ((y << up) << up);
+}
+
 }  // namespace
 
 uint32_t SprDecodedSize(const uint8_t* data, size_t dataSize) {
@@ -48,14 +69,51 @@ void DecodeRle8(const uint8_t* data, size_t dataSize, uint8_t* out, size_t outSi
     if (!BeginDecode(data, dataSize, out, outSize, &o)) return;
     const uint8_t* p = data + 4;
     const uint8_t* end = data + dataSize;
+    // Far from the end of the output every packet is written with whole 8- or
+    // 16-byte stores that may reach past it; later packets overwrite the
+    // excess. `ahead` holds what the 8 bytes at the write position held before
+    // any of that, so a stream that stops early leaves them as they were.
+    constexpr ptrdiff_t kFastRoom = 80;
+    bool fast = o.end - o.cur >= kFastRoom && end - p >= 2;
+    uint64_t ahead = 0;
+    if (fast) std::memcpy(&ahead, o.cur, 8);
+    while (end - p >= 2 && o.end - o.cur >= kFastRoom) {
+        uint8_t b = p[0];
+        bool run = (b & 0xC0) == 0x40;
+        uint8_t v = run ? p[1] : b;
+        size_t n = run ? (b & 0x3F) : 1;
+        p += run ? 2 : 1;
+        uint64_t next;
+        if (n <= 8) {
+            uint64_t beyond;
+            std::memcpy(&beyond, o.cur + 8, 8);
+            next = Window(ahead, beyond, n);
+        } else {
+            std::memcpy(&next, o.cur + n, 8);
+        }
+        uint64_t pattern = 0x0101010101010101ull * v;
+        std::memcpy(o.cur, &pattern, 8);
+        if (n > 8) {
+            std::memcpy(o.cur + 8, &pattern, 8);
+            if (n > 16) std::memset(o.cur + 16, v, n - 16);
+        }
+        ahead = next;
+        o.cur += n;
+    }
+    uint8_t* mark = o.cur;
     while (p < end && o.cur < o.end) {
         uint8_t b = *p++;
         if ((b & 0xC0) != 0x40) {
             *o.cur++ = b;
             continue;
         }
-        if (p >= end) return;
+        if (p >= end) break;
         o.Fill(*p++, b & 0x3F);
+    }
+    if (!fast) return;
+    for (int i = 0; i < 8; ++i) {
+        uint8_t* q = mark + i;
+        if (q >= o.cur && q < o.end) *q = uint8_t(ahead >> (8 * i));
     }
 }
 

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "services/gamevars.h"
+#include "graphics/video.h"
+#include "services/stream.h"
 
 PalFxScreen* ScreenPalFx = nullptr;
 
@@ -47,8 +48,7 @@ uint16_t ApplyOne(const PalFx& e, int64_t r, int64_t g, int64_t b) {
 }
 
 bool FoldsScreenEffect() {
-    int32_t mode = Game ? Game->settings.renderMode : kRenderModeSystem;
-    return mode == kRenderModeSystem || mode == kRenderModeOpenGl;
+    return GfxVideo.renderMode == kRenderModeSystem || GfxVideo.renderMode == kRenderModeOpenGl;
 }
 
 void Rebuild(Palette* p, int32_t screenStamp) {
@@ -307,4 +307,18 @@ void PalFxBufInvert(uint8_t* dst, const uint8_t* src, int32_t first, int32_t las
     for (int32_t i = first; i <= last; ++i) {
         for (int k = 0; k < 3; ++k) dst[4 * i + k] = uint8_t(src[4 * i + k] ^ 255);
     }
+}
+
+int PalReadAct(uint8_t* colours, MFstream* stream) {
+    bool ended = false;
+    for (int k = 0; k < 256; ++k) {
+        uint8_t* c = colours + 4 * (255 - k);
+        for (int i = 0; i < 3; ++i) {
+            int b = MFgetc(stream);
+            if (b < 0) ended = true;
+            c[i] = uint8_t(b < 0 ? 255 : b);
+        }
+        if (ended && k < 255) return 0;
+    }
+    return 1;
 }

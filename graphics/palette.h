@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct MFstream;
+
 // Palette-effect parameters; 256 = 1.0.
 struct PalFx {
     int32_t color;  // 0 grey, 256 full colour, in between a blend toward grey
@@ -81,3 +83,9 @@ void PalFxBufAdd(uint8_t* dst, const uint8_t* src, int32_t first, int32_t last, 
                  int32_t b);
 void PalFxBufColor(uint8_t* dst, const uint8_t* src, int32_t first, int32_t last, int32_t color);
 void PalFxBufInvert(uint8_t* dst, const uint8_t* src, int32_t first, int32_t last);
+
+// An ACT palette: 256 R, G, B triplets, no header; the file's k-th triplet
+// becomes colour 255 - k of the 256 RGBA colours (fourth bytes untouched).
+// 1 on success, 0 when the stream ends before the last triplet; bytes missing
+// from the last one read as 255.
+int PalReadAct(uint8_t* colours, MFstream* stream);

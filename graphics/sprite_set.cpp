@@ -166,7 +166,8 @@ uint8_t* SprGetPixels(SpriteSet* set, int32_t slot) {
         case kSprRle8:
         case kSprRle5:
         case kSprLz5: {
-            if (s->dataSize < 4 || s->width < 0 || s->height < 0) return nullptr;
+            // Decoded pixels are one byte each: only indexed pictures have them.
+            if (s->dataSize < 4 || s->width < 0 || s->height < 0 || s->depth > 8) return nullptr;
             uint64_t decoded = SprDecodedSize(static_cast<const uint8_t*>(s->data), size_t(s->dataSize));
             if (decoded != uint64_t(s->width) * uint64_t(s->height)) return nullptr;
             if (s->cacheKey == 0) s->cacheKey = SprNewCacheKey();

@@ -66,7 +66,8 @@ int SprLinkPalette(int32_t group, int32_t number, SpriteSet* set, Sprite* sprite
 int SprBuildRowTable(Sprite* sprite);
 // The pixels to draw: raw data, a surface's pixels, or compressed data decoded
 // through the cache. Null for a missing sprite and for compressed data whose
-// stated size is not width x height (the blitters read exactly that many bytes).
+// stated size is not width x height or whose depth is above 8 (the blitters
+// read exactly width x height bytes).
 uint8_t* SprGetPixels(SpriteSet* set, int32_t slot);
 // Releases the cache block, frees what the sprite owns and zeroes the record.
 void SprFree(Sprite* sprite);

@@ -1,3 +1,14 @@
 #include "services/imports.h"
 
-ServicesImports ServicesImport;
+#include "services/key_config.h"
+#include "services/music.h"
+
+static ServicesImports DefaultServicesImports() {
+    ServicesImports imports;
+    imports.inputApplyConfig = InputApplyConfig;
+    imports.inputRemapKeys = InputRemapKeys;
+    imports.soundShutdown = SndFatalShutdown;
+    return imports;
+}
+
+ServicesImports ServicesImport = DefaultServicesImports();

@@ -22,11 +22,13 @@ struct ServicesImports {
     int32_t (*fontLinePitch)(const Font* font) = nullptr;
 
     // Sound and music: forget the streamed music without freeing it and close
-    // the mixer, so that nothing plays under the fatal report.
+    // the mixer, so that nothing plays under the fatal report. Filled from the
+    // start with the sound module's own; the entry is a seam for tests.
     void (*soundShutdown)() = nullptr;
 
     // Input engine: apply the key configuration just read, and rebuild the
-    // key remap table (1 done, 0 failed).
+    // key remap table (1 done, 0 failed). Both live in services too and are
+    // filled from the start; the entries are a seam for tests.
     void (*inputApplyConfig)() = nullptr;
     int32_t (*inputRemapKeys)() = nullptr;
 

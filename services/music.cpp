@@ -7,6 +7,7 @@
 #include "platform/path.h"
 #include "services/error_state.h"
 #include "services/gamevars.h"
+#include "services/parser.h"
 #include "services/sound.h"
 #include "services/sound_mixer.h"
 #include "services/text_ring.h"
@@ -101,6 +102,14 @@ void Resume(BgmSlot* slot, bool byGame) {
 }
 
 }  // namespace
+
+int BgmReadParam(TextParser* parser, BgmParam* parameter, const char* key) {
+    parameter->name.clear();
+    parameter->loop = 1;
+    TPGetString(parser, key, &parameter->name);  // at most 511 characters
+    TPGetInt(parser, std::string(key) + ".loop", &parameter->loop);
+    return parameter->name.empty() ? 0 : 1;
+}
 
 int BgmChange(BgmSlot* slot, const char* name, int32_t loop) {
     if (!slot || !MusicAllowed()) return 1;

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "services/containers.h"
@@ -71,6 +72,10 @@ Mix_Chunk* SndLoadWavChunk(MFstream* stream);
 // An owned memory stream holding the cleaned copy of the WAV at the stream's
 // position, or null; the stream's position is kept.
 MFstream* SndSanitizeWav(MFstream* stream);
+// A sound reference "group, number" of a definition file: the number of values
+// read. The group is -1 (no sound) unless the key gives one; the number is
+// left as it was unless the key gives it.
+int TPGetSndPair(int32_t* group, int32_t* number, TextParser* parser, std::string_view key);
 
 // Channels; while the mixer is closed they do nothing and report -1 or 0.
 int32_t SndPlay(int32_t key, SndTable* table, int32_t group, int32_t number);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/parser.h"
 #include "services/sound.h"
 #include "services/sound_mixer.h"
 #include "services/sound_wav.h"
@@ -59,6 +60,19 @@ MFstream* MemoryCopy(std::string_view bytes) {
     }
     mem->ownsBuffer = 1;
     return mem;
+}
+
+// Frees a table that was never handed out, so none of its chunks can be on a
+// channel. Unlike SndTableFree it leaves the channel table alone: archives
+// also load on the pre-caching thread while the main thread plays sounds.
+void FreeUnsharedTable(SndTable* table) {
+    if (!table) return;
+    Pool<SndSample>* pool = table->pool;
+    for (int32_t i = pool->firstUsed; pool->usedCount > 0 && i <= pool->lastUsed; ++i) {
+        if (pool->slots[size_t(i)].used && pool->At(i)->chunk) SndMixer.freeChunk(pool->At(i)->chunk);
+    }
+    PoolFree(pool);
+    delete table;
 }
 
 Mix_Chunk* LoadFromRWops(SDL_RWops* rw) {
@@ -173,7 +187,7 @@ SndTable* SndLoadSnd(MFstream* stream) {
     }
     MFseek(stream, start, 0);
     if (!ok) {
-        SndTableFree(table);
+        FreeUnsharedTable(table);
         return nullptr;
     }
     return table;
@@ -198,10 +212,15 @@ SndTable* SndLoadFile(const char* path) {
         table = SndTableCreate(1);
         if (!table || !SndTableAdd(table, 0, 0, chunk)) {
             SndMixer.freeChunk(chunk);
-            SndTableFree(table);
+            FreeUnsharedTable(table);
             table = nullptr;
         }
     }
     MFclose(stream);
     return table;
+}
+
+int TPGetSndPair(int32_t* group, int32_t* number, TextParser* parser, std::string_view key) {
+    *group = -1;
+    return TPScan(parser, key, "%i,%i", group, number);
 }

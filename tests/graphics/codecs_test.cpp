@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,6 +194,126 @@ TEST(Codecs, EncodersRoundTrip) {
     Bytes out(all.size());
     DecodeRle8(data.data(), data.size(), out.data(), out.size());
     EXPECT_EQ(out, all);
+}
+
+// Reference decoders straight from the format description, one pixel at a
+// time, to compare the fast ones with on arbitrary streams.
+struct RefOut {
+    Bytes* out;
+    size_t pos = 0;
+    size_t limit;
+    void Put(uint8_t v) {
+        if (pos < limit) (*out)[pos] = v;
+        ++pos;
+    }
+    bool Full() const { return pos >= limit; }
+};
+
+void RefRle8(const Bytes& d, RefOut* o) {
+    for (size_t i = 4; i < d.size() && !o->Full();) {
+        uint8_t b = d[i++];
+        if ((b & 0xC0) != 0x40) {
+            o->Put(b);
+            continue;
+        }
+        if (i >= d.size()) return;
+        uint8_t v = d[i++];
+        for (int k = 0; k < (b & 0x3F); ++k) o->Put(v);
+    }
+}
+
+void RefRle5(const Bytes& d, RefOut* o) {
+    for (size_t i = 4; i + 1 < d.size() && !o->Full();) {
+        int run = d[i];
+        uint8_t dd = d[i + 1];
+        i += 2;
+        uint8_t c = 0;
+        if (dd & 0x80) {
+            if (i >= d.size()) return;
+            c = d[i++];
+        }
+        for (int k = 0; k <= run; ++k) o->Put(c);
+        for (int n = dd & 0x7F; n > 0 && i < d.size(); --n) {
+            uint8_t b = d[i++];
+            for (int k = 0; k <= (b >> 5); ++k) o->Put(b & 0x1F);
+        }
+    }
+}
+
+void RefLz5(const Bytes& d, RefOut* o) {
+    uint8_t recycle = 0;
+    int counter = 0;
+    for (size_t i = 4; i < d.size();) {
+        uint8_t control = d[i++];
+        for (int bit = 0; bit < 8 && i < d.size(); ++bit) {
+            if (o->Full()) return;
+            uint8_t b = d[i++];
+            if (!((control >> bit) & 1)) {
+                int count = b >> 5;
+                if (count == 0) {
+                    if (i >= d.size()) return;
+                    count = d[i++] + 8;
+                }
+                for (int k = 0; k < count; ++k) o->Put(b & 0x1F);
+                continue;
+            }
+            size_t count, offset;
+            if (b & 0x3F) {
+                count = (b & 0x3F) + 1;
+                recycle = uint8_t((recycle << 2) | (b >> 6));
+                counter += 2;
+                if (counter == 8) {
+                    counter = 0;
+                    offset = recycle;
+                } else {
+                    if (i >= d.size()) return;
+                    offset = d[i++];
+                }
+            } else {
+                if (i + 1 >= d.size()) return;
+                offset = size_t(b >> 6) << 8 | d[i];
+                count = size_t(d[i + 1]) + 3;
+                i += 2;
+            }
+            for (size_t k = 0; k < count; ++k) {
+                size_t at = o->pos;
+                // Before the first pixel the decoder writes 0.
+                uint8_t v = at >= offset + 1 && at - offset - 1 < o->limit ? (*o->out)[at - offset - 1] : 0;
+                o->Put(v);
+            }
+        }
+    }
+}
+
+TEST(Codecs, MatchReferenceOnArbitraryStreams) {
+    std::mt19937 rng(2024);
+    struct Codec {
+        const char* name;
+        SprDecoder fast;
+        void (*ref)(const Bytes&, RefOut*);
+    } codecs[] = {{"rle8", DecodeRle8, RefRle8}, {"rle5", DecodeRle5, RefRle5}, {"lz5", DecodeLz5, RefLz5}};
+    for (const Codec& c : codecs) {
+        for (int n = 0; n < 3000; ++n) {
+            uint32_t stated = rng() % 2500;
+            size_t outSize = rng() % 4 == 0 ? rng() % 2600 : stated;
+            std::string prefix = DecodedSizePrefix(stated);
+            Bytes data(prefix.begin(), prefix.end());
+            size_t len = rng() % 400;
+            for (size_t k = 0; k < len; ++k) {
+                // Bias towards run headers so streams reach far into the output.
+                uint8_t b = uint8_t(rng());
+                if (rng() % 3 == 0) b = uint8_t(0x40 | (b & 0x3F));
+                data.push_back(b);
+            }
+            Bytes fastOut(outSize);
+            for (auto& v : fastOut) v = uint8_t(rng());
+            Bytes refOut = fastOut;
+            c.fast(data.data(), data.size(), fastOut.data(), fastOut.size());
+            RefOut ro{&refOut, 0, std::min<size_t>(stated, outSize)};
+            c.ref(data, &ro);
+            ASSERT_EQ(fastOut, refOut) << c.name << " case " << n;
+        }
+    }
 }
 
 }  // namespace

@@ -81,15 +81,8 @@ TEST(SpriteSet, RowTable) {
 }
 
 struct SpritePixelsTest : ::testing::Test {
-    DecodePool* pool = nullptr;
-    void SetUp() override {
-        pool = DecodePoolCreate(64 * 1024);
-        SprDecodePool = pool;
-    }
-    void TearDown() override {
-        SprDecodePool = nullptr;
-        DecodePoolFree(pool);
-    }
+    DecodePoolScope cache{64 * 1024};
+    DecodePool* pool = cache.pool;
 };
 
 TEST_F(SpritePixelsTest, EveryStorageGivesPixels) {

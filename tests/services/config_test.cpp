@@ -9,6 +9,9 @@
 #include "services/error.h"
 #include "services/gamevars.h"
 #include "services/imports.h"
+#include "services/input.h"
+#include "services/key_config.h"
+#include "platform/sdl_compat.h"
 #include "services/parser.h"
 #include "tests/support/config_text.h"
 #include "tests/support/temp_dir.h"
@@ -279,6 +282,13 @@ TEST_F(ConfigTest, UnknownFullscreenValueIsReportedButNotFatal) {
     EXPECT_EQ(S().videoFlags & kVideoFlagFullscreen, 0);
 }
 
+// Values from the file land in the fixed error text: it is cut, never overrun.
+TEST_F(ConfigTest, LongValuesInMessagesAreCut) {
+    const std::string mode(5000, 'q');
+    ASSERT_EQ(LoadWith("Video", "rendermode = " + mode + "\n"), 0);
+    EXPECT_EQ(ErrorMessage.view(), ("Unrecognised RenderMode: " + mode).substr(0, 1023));
+}
+
 TEST_F(ConfigTest, SpeedupRunsUnthrottled) {
     WriteConfig(MinimalConfigText() + "[Debug]\ndebug = 1\nspeedup = 1\n");
     ASSERT_EQ(CfgLoad(), 1);
@@ -514,6 +524,22 @@ TEST_F(ConfigTest, KeyGroupsReadAndWriteTheElevenKeys) {
     TPFree(p);
     EXPECT_EQ(ReadConfig(), "[Keys]\nJump = 21\nRight = 22\nCrouch = 23\nLeft=24\nA = 25\nB = 26\nC = 27\nX = 28\n"
                             "Y = 29\nZ = 30\nStart = 31\n[Partial]\nB = 12abc\n");
+}
+
+TEST_F(ConfigTest, LoadOptionsPutsTheKeysIntoEffect) {
+    // With the input engine's own functions in place, the keys read drive the
+    // players' internal codes: z is player 1's A, w player 2's jump.
+    ServicesImport = saved_;
+    WriteConfig(FullConfigText());
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(CfgLoad(), 1);
+    CfgLoadOptions();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(InputRemapTable.size(), size_t(kMergedCodeCount));
+    EXPECT_EQ(InputRemapTable['z'], kDefaultKeys[0][4]);
+    EXPECT_EQ(InputRemapTable['w'], kDefaultKeys[1][0]);
+    EXPECT_EQ(InputRemapTable[LegacyKeyUp], kDefaultKeys[0][0]);
+    InputDeinit();
 }
 
 using ConfigDeathTest = ConfigTest;

@@ -138,6 +138,17 @@ TEST_F(WarnTest, WarningsUseTheirExactFormats) {
               }));
 }
 
+TEST_F(WarnTest, LongWarningTextsAreCut) {
+    TextRingFree(game_.console);
+    game_.console = TextRingCreate(30);  // room for the whole line
+    FakePlayer p{"P", 1, 0};
+    WarnPlayerf(AsPlayer(&p), "%s", std::string(5000, 'w').c_str());
+    std::string all;
+    for (const std::string& line : Shown(Game->console)) all += line;
+    const std::string head = "7   : Warning: Player P (1) in state 0: ";
+    EXPECT_EQ(all, head + std::string(1023 - head.size(), 'w'));
+}
+
 TEST_F(WarnTest, NullPlayerOrNoConsolePrintsNothing) {
     WarnPlayer(nullptr, "x");
     WarnPlayerf(nullptr, "%s", "x");

@@ -8,6 +8,7 @@
 #include "services/stream.h"
 #include "tests/support/mixer_spy.h"
 #include "tests/support/snd_file.h"
+#include "tests/support/stream_source.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_file.h"
 
@@ -169,6 +170,19 @@ TEST_F(SoundFiles, ArchiveGivesEverySoundByGroupAndNumber) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->pool->usedCount, 0);
     SndTableFree(table);
+}
+
+TEST_F(SoundFiles, ArchiveLoadsFromEveryKindOfStream) {
+    std::string archive = SndArchive({{1, 0, WavOfMs(5)}, {1, 1, WavOfMs(8)}, {2, 0, WavPcm(2, 8, 11025, 40)}});
+    for (StreamSource source : kAllStreamSources) {
+        StreamPtr s = OpenStreamOver(source, archive);
+        ASSERT_TRUE(s) << StreamSourceName(source);
+        SndTable* table = SndLoadSnd(s.get());
+        ASSERT_NE(table, nullptr) << StreamSourceName(source);
+        EXPECT_EQ(table->pool->usedCount, 3) << StreamSourceName(source);
+        EXPECT_EQ(MFtell(s.get()), 0);
+        SndTableFree(table);
+    }
 }
 
 TEST_F(SoundFiles, BrokenArchivesFailWhole) {

@@ -52,3 +52,12 @@ int32_t AddTestPalette(SpriteSet* set, int32_t group, int32_t number, const std:
     if (slot < 0) std::free(p.colours);
     return slot;
 }
+
+DecodePoolScope::DecodePoolScope(int64_t bytes) : pool(DecodePoolCreate(bytes)) {
+    SprDecodePool = pool;
+}
+
+DecodePoolScope::~DecodePoolScope() {
+    if (SprDecodePool == pool) SprDecodePool = nullptr;
+    DecodePoolFree(pool);
+}

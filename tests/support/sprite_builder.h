@@ -19,3 +19,14 @@ int32_t AddTestSprite(SpriteSet* set, int32_t group, int32_t number, int32_t wid
                       int32_t paletteSlot = -1);
 // A palette owning a copy of count RGBA colours. The slot, or -1.
 int32_t AddTestPalette(SpriteSet* set, int32_t group, int32_t number, const std::vector<uint8_t>& colours);
+
+// A decode cache for the scope of a test, installed as the run's cache.
+struct DecodePool;
+class DecodePoolScope {
+public:
+    explicit DecodePoolScope(int64_t bytes = 256 * 1024);
+    ~DecodePoolScope();
+    DecodePoolScope(const DecodePoolScope&) = delete;
+    DecodePoolScope& operator=(const DecodePoolScope&) = delete;
+    DecodePool* pool;
+};

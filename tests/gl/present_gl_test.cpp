@@ -1,0 +1,221 @@
+// Presenting frames in OpenGL mode on a real display (Xvfb with Mesa's
+// software renderer): the window is read back with glReadPixels.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/frame_buffer.h"
+#include "graphics/gl_texture.h"
+#include "graphics/present.h"
+#include "graphics/render_target.h"
+#include "graphics/sprite_set.h"
+#include "graphics/video.h"
+#include "platform/sdl_video.h"
+#include "services/error_state.h"
+#include "tests/support/video_frames.h"
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+Rgba Converted(uint16_t p) {
+    uint8_t out[4];
+    GfxConvert565ToRgba(&p, 1, out);
+    return {out[0], out[1], out[2], out[3]};
+}
+
+// The window as rows from the top, read from the given buffer.
+std::vector<Rgba> ReadWindow(int32_t width, int32_t height, GLenum buffer) {
+    std::vector<Rgba> bottomUp(size_t(width) * size_t(height));
+    glReadBuffer(buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<Rgba> rows(bottomUp.size());
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            rows[size_t(y) * size_t(width) + size_t(x)] = bottomUp[size_t(height - 1 - y) * size_t(width) + size_t(x)];
+        }
+    }
+    return rows;
+}
+
+class GlPresentTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        VideoTestStart();
+        GfxVideo.renderMode = kRenderModeOpenGl;
+    }
+    void TearDown() override {
+        GfxSetRenderTarget(nullptr);
+        SprSetFree(frame_);
+        SdlVideoSetMode = SdlVideoSetModeSdl;
+        VideoTestStop();
+    }
+    void OpenWith(int32_t videoFlags) {
+        ASSERT_EQ(GfxSetVideoMode(640, 480, 16, videoFlags), 1) << LibraryErrorMessage.c_str();
+        ASSERT_EQ(SdlVideoHasGl(), 1);
+        frame_ = GfxCreateScreenBuffer(640, 480);
+        ASSERT_NE(frame_, nullptr);
+        ASSERT_EQ(GfxSetRenderTarget(frame_), 1);
+        FillBlockPattern(frame_, 8);
+    }
+    void ExpectUnscaled(GLenum buffer) {
+        std::vector<Rgba> window = ReadWindow(640, 480, buffer);
+        for (int32_t y = 0; y < 480; ++y) {
+            for (int32_t x = 0; x < 640; ++x) {
+                const Rgba want = Converted(FramePixel(frame_, x, y));
+                const Rgba got = window[size_t(y) * 640 + size_t(x)];
+                ASSERT_TRUE(got == want) << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g)
+                                         << "," << int(got.b) << " for " << int(want.r) << "," << int(want.g)
+                                         << "," << int(want.b);
+            }
+        }
+    }
+    SpriteSet* frame_ = nullptr;
+};
+
+TEST_F(GlPresentTest, FrameShowsUnscaledThroughAPowerOfTwoTexture) {
+    OpenWith(0);
+    EXPECT_EQ(GfxVideo.sdlFlags, kSdlHwSurface | kSdlOpenGl | kSdlResizable | kSdlHwAccel);
+    EXPECT_EQ(GfxVideo.screen, nullptr);
+    GfxPresentStretched(frame_);
+    ASSERT_EQ(GfxFrameTexture.exists, 1);
+    ASSERT_EQ(GfxFrameTexture.current, &GfxFrameTexture.texture);
+    EXPECT_EQ(GfxFrameTexture.texture.allocWidth, 1024);
+    EXPECT_EQ(GfxFrameTexture.texture.allocHeight, 512);
+    EXPECT_EQ(GfxFrameTexture.texture.useCount, 1);
+    EXPECT_FLOAT_EQ(float(GfxFrameTexture.usedWidth) / 1024.0f, 0.625f);
+    EXPECT_FLOAT_EQ(float(GfxFrameTexture.usedHeight) / 512.0f, 0.9375f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ExpectUnscaled(GL_FRONT);
+}
+
+TEST_F(GlPresentTest, TextureStorageStartsZeroedAndTheUploadBufferIsKept) {
+    OpenWith(0);
+    GfxPresentStretched(frame_);
+    const uint8_t* buffer = GfxFrameTexture.upload.data();
+    const size_t size = GfxFrameTexture.upload.size();
+    EXPECT_EQ(size, size_t(640) * 480 * 4);
+    const uint32_t name = GfxFrameTexture.texture.name;
+    for (int i = 0; i < 3; ++i) GfxPresentStretched(frame_);
+    EXPECT_EQ(GfxFrameTexture.upload.data(), buffer);
+    EXPECT_EQ(GfxFrameTexture.upload.size(), size);
+    EXPECT_EQ(GfxFrameTexture.texture.name, name);
+
+    std::vector<Rgba> texels(size_t(1024) * 512);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    auto texel = [&](int32_t x, int32_t y) { return texels[size_t(y) * 1024 + size_t(x)]; };
+    EXPECT_TRUE(texel(0, 0) == Converted(FramePixel(frame_, 0, 0)));
+    // The frame's last column and row, once more beyond it.
+    EXPECT_TRUE(texel(640, 100) == Converted(FramePixel(frame_, 639, 100)));
+    EXPECT_TRUE(texel(100, 480) == Converted(FramePixel(frame_, 100, 479)));
+    EXPECT_TRUE(texel(640, 480) == Converted(FramePixel(frame_, 639, 479)));
+    // The rest was never drawn into: zeroed when allocated.
+    for (auto [x, y] : {std::pair{641, 0}, {1023, 511}, {0, 481}, {700, 300}, {641, 481}}) {
+        const Rgba t = texel(x, y);
+        EXPECT_TRUE(t.r == 0 && t.g == 0 && t.b == 0 && t.a == 0) << x << "," << y;
+    }
+}
+
+// Window pixel X samples the frame between columns (X - 1) / 2 and
+// (X + 1) / 2; where both lie in one block of the pattern the filtered
+// colour is that block's exactly, at the window's edges too.
+void ExpectStretchedTwice(SpriteSet* frame) {
+    std::vector<Rgba> window = ReadWindow(1280, 960, GL_FRONT);
+    auto exact = [](int32_t v, int32_t size) {
+        const int32_t a = std::max((v - 1) / 2, 0), b = std::min((v + 1) / 2, size - 1);
+        return a / 8 == b / 8;
+    };
+    int32_t checked = 0;
+    for (int32_t y = 0; y < 960; ++y) {
+        if (!exact(y, 480)) continue;
+        for (int32_t x = 0; x < 1280; ++x) {
+            if (!exact(x, 640)) continue;
+            const Rgba want = Converted(FramePixel(frame, x / 2, y / 2));
+            const Rgba got = window[size_t(y) * 1280 + size_t(x)];
+            ASSERT_TRUE(got == want) << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g) << ","
+                                     << int(got.b) << " for " << int(want.r) << "," << int(want.g) << ","
+                                     << int(want.b);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1280 * 960 * 3 / 4);
+}
+
+TEST_F(GlPresentTest, ResizedWindowGetsTheFrameStretchedByTheQuad) {
+    OpenWith(0);
+    GfxPresentStretched(frame_);
+    GfxResizeVideo(1280, 960);
+    EXPECT_EQ(GfxFrameTexture.rebuild, 1);
+    EXPECT_EQ(GfxVideo.windowWidth, 640);  // the frame is still uploaded unscaled
+    EXPECT_EQ(GfxVideo.screenWidth, 1280);
+    EXPECT_EQ(GfxVideo.screenHeight, 960);
+    GfxPresentStretched(frame_);
+    EXPECT_EQ(GfxFrameTexture.rebuild, 0);
+    ExpectStretchedTwice(frame_);
+}
+
+TEST_F(GlPresentTest, FirstFrameAfterAResizeShows) {
+    OpenWith(0);
+    GfxResizeVideo(1280, 960);
+    GfxPresentStretched(frame_);
+    ExpectStretchedTwice(frame_);
+}
+
+TEST_F(GlPresentTest, PageFlippingSwapsTheFrameToTheFront) {
+    OpenWith(kVideoFlagPageFlip);
+    EXPECT_TRUE(GfxVideo.sdlFlags & kSdlDoubleBuf);
+    int doubleBuffered = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_EQ(doubleBuffered, 1);
+    GfxPresentStretched(frame_);
+    // Mesa keeps the back buffer through a swap; its front buffer of a
+    // double-buffered window cannot be read back on Xvfb.
+    ExpectUnscaled(GL_BACK);
+}
+
+TEST_F(GlPresentTest, NewContextRebuildsTheTexture) {
+    OpenWith(0);
+    GfxPresentStretched(frame_);
+    const uint32_t generation = SdlVideoGlGeneration();
+    // Double buffering can only be chosen when the context is made.
+    ASSERT_EQ(GfxSetVideoMode(640, 480, 16, kVideoFlagPageFlip), 1);
+    EXPECT_NE(SdlVideoGlGeneration(), generation);
+    EXPECT_EQ(GfxFrameTexture.rebuild, 1);
+    GfxPresentStretched(frame_);
+    EXPECT_EQ(GfxFrameTexture.glGeneration, SdlVideoGlGeneration());
+    ExpectUnscaled(GL_BACK);
+}
+
+TEST_F(GlPresentTest, WindowSwitchRebuildsTheTextureAndKeepsShowing) {
+    OpenWith(0);
+    GfxPresentStretched(frame_);
+    ASSERT_EQ(GfxSetFullscreen(0), 1);
+    EXPECT_EQ(GfxFrameTexture.rebuild, 1);
+    EXPECT_EQ(Target.target, frame_);
+    GfxPresentStretched(frame_);
+    EXPECT_EQ(GfxFrameTexture.rebuild, 0);
+    ExpectUnscaled(GL_FRONT);
+}
+
+int32_t RefuseMode(int32_t, int32_t, uint32_t) { return SDL_SetError("refused by the test"), 0; }
+
+TEST_F(GlPresentTest, FailedModeSetLeavesNothingToDrawWith) {
+    SdlVideoSetMode = RefuseMode;
+    EXPECT_EQ(GfxSetVideoMode(640, 480, 16, 0), 0);
+    EXPECT_EQ(BuiltinErrorCode, 4);
+    EXPECT_EQ(SdlVideoHasGl(), 0);
+    frame_ = GfxCreateScreenBuffer(640, 480);
+    GfxPresentStretched(frame_);
+    GfxPresent();
+    EXPECT_EQ(GfxFrameTexture.exists, 0);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// A small drawing scene for blitter tests: a render target filled with one
+// colour and sprites whose pixels can be told apart by their colour.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tests/support/blit_reference.h"
+
+struct SpriteSet;
+
+// Palette index i packs to a distinct RGB565 colour, so a drawn pixel names
+// the source index it came from.
+uint16_t SceneIdColour(int32_t index);
+int32_t SceneIdIndex(uint16_t colour);
+
+// A sprite whose index at (x, y) is pixel(x, y), with the identifying palette
+// (or the given RGBA colours).
+RefSprite SceneSprite(int32_t width, int32_t height, int32_t axisX, int32_t axisY,
+                      const std::function<uint8_t(int32_t, int32_t)>& pixel);
+// Every pixel gets index 1 + y * width + x (sprites of at most 255 pixels).
+RefSprite SceneNumberedSprite(int32_t width, int32_t height, int32_t axisX, int32_t axisY);
+// Sets palette entry i to the RGBA colour and refreshes the table.
+void SceneSetColour(RefSprite* s, int32_t index, uint8_t r, uint8_t g, uint8_t b);
+
+struct SceneBox {
+    int32_t left, top, right, bottom;  // inclusive; left > right when empty
+    bool Empty() const { return left > right; }
+};
+
+class Scene {
+public:
+    Scene(int32_t width, int32_t height, uint16_t fill = 0);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Adds a set holding the sprite; owned by the scene.
+    SpriteSet* Add(const RefSprite& s);
+    void SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void Clear();  // back to the fill colour
+    uint16_t At(int32_t x, int32_t y) const;
+    std::vector<uint16_t> Pixels() const;
+    SceneBox Covered() const;  // pixels that differ from the fill
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    SpriteSet* target() const { return target_; }
+
+private:
+    int32_t width_;
+    int32_t height_;
+    uint16_t fill_;
+    SpriteSet* target_;
+    std::vector<SpriteSet*> sets_;
+};

@@ -1,0 +1,94 @@
+#include "tests/support/video_frames.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/render_target.h"
+#include "graphics/sprite_set.h"
+#include "graphics/video.h"
+#include "services/error_state.h"
+#include "services/gamevars.h"
+
+void VideoTestStart() {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    BuiltinErrorCode = 0;
+    LibraryErrorMessage.Clear();
+    GfxVideo = VideoState{};
+    ASSERT_EQ(GfxInit(), 1);
+}
+
+void VideoTestStop() {
+    GfxQuit();
+    GfxSetRenderTarget(nullptr);
+    GfxVideo = VideoState{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void VideoTest::SetUp() {
+    game_ = new GameVars();
+    Game = game_;
+    VideoTestStart();
+}
+
+void VideoTest::TearDown() {
+    VideoTestStop();
+    Game = nullptr;
+    delete game_;
+}
+
+uint16_t BlockPatternPixel(int32_t x, int32_t y, int32_t block) {
+    const uint32_t bx = uint32_t(x / block), by = uint32_t(y / block);
+    // Channel levels far apart from block to block.
+    const uint32_t r = (bx * 7 + by * 3) % 4 * 8 + 3;    // 5 bits
+    const uint32_t g = (bx * 5 + by * 11) % 4 * 16 + 7;  // 6 bits
+    const uint32_t b = (bx * 3 + by * 5) % 4 * 8 + 1;    // 5 bits
+    return uint16_t((r << 11) | (g << 5) | b);
+}
+
+namespace {
+
+SDL_Surface* FrameSurface(SpriteSet* frame) {
+    Sprite* sprite = frame->sprites->At(0);
+    return static_cast<SDL_Surface*>(sprite->data);
+}
+
+}  // namespace
+
+void FillBlockPattern(SpriteSet* frame, int32_t block) {
+    SDL_Surface* s = FrameSurface(frame);
+    for (int32_t y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int32_t x = 0; x < s->w; ++x) row[x] = BlockPatternPixel(x, y, block);
+    }
+}
+
+uint16_t FramePixel(SpriteSet* frame, int32_t x, int32_t y) {
+    SDL_Surface* s = FrameSurface(frame);
+    return reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+}
+
+void SurfaceRgb(SDL_Surface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b) {
+    const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                       x * surface->format->BytesPerPixel;
+    uint32_t value = 0;
+    switch (surface->format->BytesPerPixel) {
+        case 1:
+            value = p[0];
+            break;
+        case 2:
+            value = *reinterpret_cast<const uint16_t*>(p);
+            break;
+        case 3:
+            value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            break;
+        default:
+            value = *reinterpret_cast<const uint32_t*>(p);
+            break;
+    }
+    SDL_GetRGB(value, surface->format, r, g, b);
+}
+
+void Rgb565AsShown(uint16_t p, const SDL_PixelFormat* format, uint8_t* r, uint8_t* g, uint8_t* b) {
+    uint32_t shown = 0;
+    SDL_ConvertPixels(1, 1, SDL_PIXELFORMAT_RGB565, &p, 2, format->format, &shown, 4);
+    SDL_GetRGB(shown, format, r, g, b);
+}
