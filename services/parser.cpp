@@ -184,7 +184,10 @@ void FreeShared(TextParser* p) {
 
 TextParser* ParseBytes(MFstream* stream, int keepRawLines) {
     auto* p = new (std::nothrow) TextParser();
-    if (!p) return nullptr;
+    if (!p) {
+        OutOfMemoryFlag = 1;
+        return nullptr;
+    }
     try {
         p->sharedCount = new int32_t(1);
         p->streamSize = MFsize(stream);
@@ -211,6 +214,11 @@ TextParser* ParseBytes(MFstream* stream, int keepRawLines) {
         p->lines.reserve(size_t(size / 24 + 16));
         Cleaner cleaner(p, p->rawLines, lead);
         cleaner.Run(data, size);
+        if (p->rawLines && p->rawLines->lines.empty() && !lead.empty()) {
+            // A file of nothing but the mark keeps it when saved.
+            p->rawLines->lines.emplace_back(lead);
+            p->rawLines->lineEnds.push_back(kTPEndNone);
+        }
         memcpy(p->textBlock + cleaner.fill_, kEndMarker, sizeof kEndMarker);
         p->lineCount = int32_t(p->lines.size());
         p->groupCount = int32_t(p->groups.size());

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "platform/path.h"
 #include "services/error_state.h"
@@ -52,9 +54,14 @@ int TPSetValue(TextParser* p, std::string_view key, const char* format, ...) {
     if (line < 0) return 0;
     TPRawLines& raw = *p->rawLines;
     std::string& old = raw.lines[size_t(raw.lineMap[size_t(line)])];
-    // A piece of a split line is rewritten from where that piece begins.
-    size_t eq = old.find('=', size_t(raw.lineOffset[size_t(line)]));
-    if (eq == std::string::npos) return -1;
+    // A piece of a split line is rewritten from where that piece begins. Only an
+    // "=" of the cleaned text counts: none in a comment, after a zero byte or in
+    // a later piece.
+    size_t from = size_t(raw.lineOffset[size_t(line)]);
+    size_t pieceEnd = std::min(old.size(), from + size_t(kTPLineSplit));
+    size_t textEnd = std::string_view(old).substr(0, pieceEnd).find_first_of(std::string_view(";\0", 2), from);
+    size_t eq = old.find('=', from);
+    if (eq >= std::min(textEnd, pieceEnd)) return -1;
     size_t keep = eq + 1;
     while (keep < old.size() && (old[keep] == ' ' || old[keep] == '\t' || old[keep] == '\r')) ++keep;
     try {
@@ -81,6 +88,9 @@ int TPSaveConfig(TextParser* p) {
     std::string temp = path + ".tmp";
     struct stat original;
     bool exists = stat(path.c_str(), &original) == 0;
+    // Renaming over a file needs only the folder's permission: a file its owner
+    // made read-only must still refuse the save, as writing it in place would.
+    if (exists && access(path.c_str(), W_OK) != 0) return 0;
     if (!WriteRawLines(*p->rawLines, temp, exists ? &original : nullptr) ||
         rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());

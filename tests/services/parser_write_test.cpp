@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -62,6 +63,24 @@ TEST_F(ParserWriteTest, SetValueFailures) {
     // The cleaned lines keep the old value.
     EXPECT_EQ(TPSetValue(p.get(), "k", "%i", 9), 1);
     EXPECT_STREQ(TPGetValue(p.get(), "k"), "1");
+    // An "=" in the comment or in a later piece of a split line is not the key's.
+    struct {
+        std::string raw;
+        const char* key;
+    } noEquals[] = {
+        {"note x ; say note = 3", "note"},
+        {std::string("zero x\0= 3", 10), "zero"},
+        {"a = " + std::string(4091, 'x') + "k " + std::string(4093, 'y') + "= 5", "k"},
+    };
+    for (const auto& c : noEquals) {
+        WriteFile(kCfg, "[G]\n" + c.raw + "\n");
+        ParserPtr q(TPLoadConfig());
+        ASSERT_TRUE(q);
+        TPSelectGroup(q.get(), "G");
+        ASSERT_GE(TPFindKeyLine(q.get(), c.key), 0) << c.key;
+        EXPECT_EQ(TPSetValue(q.get(), c.key, "%i", 5), -1) << c.key;
+        EXPECT_EQ(q->rawLines->lines[1], c.raw) << c.key;
+    }
 }
 
 TEST_F(ParserWriteTest, SaveKeepsEveryByteButTheNewValue) {
@@ -95,6 +114,16 @@ TEST_F(ParserWriteTest, SaveKeepsEveryByteButTheNewValue) {
     EXPECT_EQ(w, 1280);
 }
 
+TEST_F(ParserWriteTest, SaveKeepsTinyFiles) {
+    for (std::string text : {"", "\xEF\xBB\xBF", "\xEF\xBB\xBF\r\n", "\r", "x"}) {
+        WriteFile(kCfg, text);
+        ParserPtr p(TPLoadConfig());
+        ASSERT_TRUE(p);
+        EXPECT_EQ(TPSaveConfig(p.get()), 1);
+        EXPECT_EQ(ReadFile(kCfg), text);
+    }
+}
+
 TEST_F(ParserWriteTest, SplitLineKeyRewritesOnlyItsOwnPiece) {
     // The second piece of this line reads as a key; rewriting it must not touch
     // the "=" of the first piece.
@@ -120,6 +149,27 @@ TEST_F(ParserWriteTest, FailedSaveLeavesTheFileWhole) {
     std::filesystem::remove_all("data");
     EXPECT_EQ(TPSaveConfig(p.get()), 0);
     EXPECT_FALSE(FileExists(kCfg));
+}
+
+TEST_F(ParserWriteTest, ReadOnlyConfigIsLeftAlone) {
+    const std::string text = "[Config]\nFirstRun = 1\n";
+    WriteFile(kCfg, text);
+    ParserPtr p(TPLoadConfig());
+    ASSERT_TRUE(p);
+    TPSelectGroup(p.get(), "Config");
+    ASSERT_EQ(TPSetValue(p.get(), "FirstRun", "0"), 1);
+    ASSERT_EQ(chmod(kCfg, 0444), 0);
+    // The folders stay writable, so only the file's own permission can refuse the save.
+    ASSERT_EQ(chmod(".", 0777), 0);
+    ASSERT_EQ(chmod("data", 0777), 0);
+    // Root may write any file: the save runs as an ordinary user in a child process.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+            _exit(TPSaveConfig(p.get()));
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFile(kCfg), text);
 }
 
 TEST_F(ParserWriteTest, SaveFindsTheFileWhateverItsCase) {
