@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "services/gamevars.h"
+#include "graphics/video.h"
 #include "services/stream.h"
 
 PalFxScreen* ScreenPalFx = nullptr;
@@ -48,8 +48,7 @@ uint16_t ApplyOne(const PalFx& e, int64_t r, int64_t g, int64_t b) {
 }
 
 bool FoldsScreenEffect() {
-    int32_t mode = Game ? Game->settings.renderMode : kRenderModeSystem;
-    return mode == kRenderModeSystem || mode == kRenderModeOpenGl;
+    return GfxVideo.renderMode == kRenderModeSystem || GfxVideo.renderMode == kRenderModeOpenGl;
 }
 
 void Rebuild(Palette* p, int32_t screenStamp) {

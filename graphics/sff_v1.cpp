@@ -47,12 +47,39 @@ struct PaletteChain {
     int32_t last = -1;
 };
 
+// The image is read from its own bytes only, so that neither its pixels nor
+// the search for its palette can reach into the subfiles after it.
+uint8_t* ReadPcx(MFstream* stream, const Subfile& sf, Sprite* s, size_t* size, Palette* pal) {
+    std::vector<uint8_t> copy;
+    MFstream* view = nullptr;
+    if (stream->kind == kMFfile) {
+        try {
+            copy.resize(sf.length);
+        } catch (const std::bad_alloc&) {
+            OutOfMemoryFlag = 1;
+            SffFail("Out of memory loading sprites.");
+            return nullptr;
+        }
+        if (MFread(copy.data(), 1, sf.length, stream) != int64_t(sf.length)) {
+            SffFail("Sprite file: cannot read an image.");
+            return nullptr;
+        }
+        view = MFopenMem(copy.data(), copy.size());
+    } else {
+        view = MFopenMem(stream->cursor, sf.length);
+    }
+    if (!view) return nullptr;
+    uint8_t* pixels = PcxRead(view, &s->width, &s->height, &s->depth, size, pal);
+    MFclose(view);
+    return pixels;
+}
+
 // Reads the image of a subfile (the stream is at its data) into s.
 bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain* chain, Sprite* s) {
     bool ask = chain->count == 0 || sf.samePalette == 0;
     Palette pal;
     size_t size = 0;
-    auto* pixels = PcxRead(stream, &s->width, &s->height, &s->depth, &size, ask ? &pal : nullptr);
+    auto* pixels = ReadPcx(stream, sf, s, &size, ask ? &pal : nullptr);
     if (!pixels) return false;
     s->storage = kSprRaw;
     s->data = pixels;
@@ -109,6 +136,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
     }
     PaletteChain chain;
     int32_t loaded = 0;
+    int64_t imageBytes = 0;  // subfiles never share bytes: all images fit in the file
     bool ok = true;
     for (uint32_t i = 0; i < count && ok && !(list && loaded >= wanted); ++i) {
         Subfile sf;
@@ -116,12 +144,22 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
             ok = SffFail("Sprite file: cannot read subfile %u at offset %u.", i, offset);
             break;
         }
+        int64_t here = offset;
         offset = sf.next;
         if (list && (!SprListHas(list, sf.group, sf.number) || SprSetFindSprite(set, sf.group, sf.number))) {
             continue;
         }
         Sprite s{};
-        if (sf.length == 0) {
+        bool linked = sf.length == 0;
+        // An image cut short by the end of the file keeps what is there.
+        int64_t room = fileSize - here - kSubfileHeader;
+        if (sf.length > room) sf.length = uint32_t(room);
+        imageBytes += sf.length;
+        if (imageBytes > fileSize) {
+            ok = SffFail("Sprite file: the image of subfile %u lies over another.", i);
+            break;
+        }
+        if (linked) {
             // Linked subfiles are left out of subsets, and so is a link that
             // names no earlier sprite.
             if (list || sf.link < 0 || uint32_t(sf.link) >= i || slotOf[size_t(sf.link)] < 0) continue;

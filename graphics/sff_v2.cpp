@@ -17,9 +17,11 @@ namespace {
 
 constexpr int kSpriteNodeSize = 28;
 constexpr int kPaletteNodeSize = 16;
-// A subset's data block gathers pieces that real files keep apart; overlapping
-// nodes in a broken file could otherwise ask for far more than the file holds.
-constexpr int64_t kMaxDataBlock = int64_t(1) << 30;
+// Disjoint translated data of n bytes decodes to at most kSprMaxExpansion x n
+// + 1024 pixels per sprite, and each sprite takes a 28-byte node: all the
+// translated sprites of a file decode to fewer pixels than this per byte of
+// the file. Nodes sharing data could otherwise multiply it.
+constexpr int64_t kDecodedPerFileByte = kSprMaxExpansion + 1024 / kSpriteNodeSize + 1;
 
 struct PaletteNode {
     uint16_t group;
@@ -55,7 +57,9 @@ struct V2Loader {
     uint32_t translatedOffset = 0;
     SpriteSet* set = nullptr;
     uint8_t* block = nullptr;
-    int64_t running = 0;  // where the next piece of a subset goes
+    bool inPlace = true;        // the block is the whole literal block; else a subset's pieces
+    int64_t running = 0;        // where the next piece of a subset goes
+    int64_t decodedBudget = 0;  // pixels the translated sprites may still decode to
     std::vector<PaletteNode> palettes;
     std::vector<SpriteNode> sprites;
     std::vector<int32_t> spriteSlot;  // node index to sprite slot, -1 when not loaded
@@ -126,11 +130,14 @@ bool V2Loader::AllocateBlock() {
         }
         if (list) size += n.length;
     }
-    if (size > kMaxDataBlock) return SffFail("Sprite file: its data is too large.");
+    // Pieces of a subset that add up to more than the literal block share
+    // bytes: the whole block is then read instead, and they point into it.
+    inPlace = !list || size > literalLength;
+    if (inPlace) size = literalLength;
     block = static_cast<uint8_t*>(std::malloc(size_t(size > 0 ? size : 1)));
     if (!block) return OutOfMemory();
     set->dataBlock = block;
-    if (!list && literalLength > 0 &&
+    if (inPlace && literalLength > 0 &&
         (MFseek(stream, literalOffset, 0) != 0 || MFread(block, 1, literalLength, stream) != literalLength)) {
         return SffFail("Sprite file: cannot read its literal data.");
     }
@@ -138,7 +145,7 @@ bool V2Loader::AllocateBlock() {
 }
 
 const uint8_t* V2Loader::Piece(uint32_t offset, uint32_t length) {
-    if (!list) return block + offset;
+    if (inPlace) return block + offset;
     uint8_t* at = block + running;
     if (length > 0 && (MFseek(stream, int64_t(literalOffset) + offset, 0) != 0 ||
                        MFread(at, 1, length, stream) != int64_t(length))) {
@@ -193,9 +200,11 @@ bool V2Loader::DecodeTranslated(const SpriteNode& n, Sprite* s) {
     int64_t stated = SprDecodedSize(packed.data(), packed.size());
     s->storage = kSprRaw;
     if (n.length < 4 || stated != pixels || pixels == 0 || n.depth > 8 ||
-        pixels > int64_t(kSprMaxPixelBytes) || pixels > kSprMaxExpansion * n.length + 1024) {
+        pixels > int64_t(kSprMaxPixelBytes) || pixels > kSprMaxExpansion * n.length + 1024 ||
+        pixels > decodedBudget) {
         return true;
     }
+    decodedBudget -= pixels;
     auto* out = static_cast<uint8_t*>(std::calloc(size_t(pixels), 1));
     if (!out) return OutOfMemory();
     SprDecoderFor(n.compression)(packed.data(), packed.size(), out, size_t(pixels));
@@ -276,6 +285,7 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
     ld.list = list && list->group != -1 ? list : nullptr;
     int64_t start = MFtell(stream);
     ld.fileSize = MFsize(stream);
+    ld.decodedBudget = kDecodedPerFileByte * ld.fileSize;
     uint32_t spriteOffset = GfxLeU32(header + 36);
     uint32_t spriteCount = GfxLeU32(header + 40);
     uint32_t paletteOffset = GfxLeU32(header + 44);

@@ -49,12 +49,14 @@ struct DecodePool {
     std::thread::id ownerThread;
 };
 
-// The run's cache; null until start-up makes it (SprCacheDecode then gives null).
+// The run's cache, made at start-up with [Config] spritedecompressionbuffersize
+// x 1024 bytes; null until then (SprCacheDecode then gives null).
 extern DecodePool* SprDecodePool;
 
 // Rounds bytes up to a multiple of 1024 (at least 1024); null and
 // OutOfMemoryFlag when the buffer cannot be allocated.
 DecodePool* DecodePoolCreate(int64_t bytes);
+// Freeing the run's cache also clears SprDecodePool.
 void DecodePoolFree(DecodePool* pool);
 // The whole buffer becomes one free block of size - 16 bytes and the end marker.
 void DecodePoolReset(DecodePool* pool);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "services/gamevars.h"
+#include "graphics/video.h"
 
 namespace {
 
@@ -195,17 +195,15 @@ TEST_F(PaletteTest, ScreenEffectReachesEveryPaletteOnce) {
 }
 
 TEST_F(PaletteTest, ScreenEffectSkippedInRenderModeOne) {
-    GameVars vars;
-    vars.settings.renderMode = 1;
-    Game = &vars;
+    GfxVideo.renderMode = kRenderModeSilent;
     PalFxScreenSetAdd(50, 0, 0);
     PalFxScreenStampStep();
     PalUpdate(&pal);
     EXPECT_EQ(Entry7(), Rgb565(7, 248, 3));
-    vars.settings.renderMode = kRenderModeOpenGl;
+    GfxVideo.renderMode = kRenderModeOpenGl;
     PalUpdate(&pal);
     EXPECT_EQ(Entry7(), Rgb565(57, 248, 3));
-    Game = nullptr;
+    GfxVideo.renderMode = kRenderModeSystem;
 }
 
 TEST_F(PaletteTest, SingleColoursThroughScreen) {

@@ -172,6 +172,49 @@ TEST(SffV1, SubsetLoadsOnlyListedImages) {
     SprSetFree(set);
 }
 
+TEST(SffV1, ImagesReadOnlyTheirOwnBytes) {
+    // The first image has no palette of its own although it asks for one: its
+    // search for the palette marker must not run into the next subfile.
+    Rgb a = TestRgb256(0);
+    Rgb b = TestRgb256(90);
+    std::vector<SffV1Subfile> files;
+    std::string bare = PcxWrite8(2, 2, {1, 2, 3, 4}, &a);
+    bare.resize(bare.size() - 769);
+    files.push_back({0, 0, 0, 0, bare});
+    files.push_back({0, 1, 0, 0, PcxWrite8(2, 2, {5, 6, 7, 8}, &b)});
+    SpriteSet* set = SffLoadBytes(SffV1Write(files));
+    ASSERT_NE(set, nullptr);
+    Palette* first = SprSetFindPalette(set, 0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->colours[4 * 15], 15);  // the header's 16 colours
+    EXPECT_EQ(first->colours[4 * 40], 0);   // nothing from the next image
+    EXPECT_EQ(SprSetFindPalette(set, 0, 1)->colours[4 * 40 + 2], 20 + 90);
+    SprSetFree(set);
+
+    // An image cut off by the end of the file keeps what is there.
+    std::string cut = SffV1Write(files);
+    cut.resize(cut.size() - 700);
+    set = SffLoadBytes(cut);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SpritePixels(set, 0, 1), (Pixels{5, 6, 7, 8}));
+    EXPECT_EQ(SprSetFindPalette(set, 0, 1)->colours[4 * 200], 0);
+    SprSetFree(set);
+}
+
+TEST(SffV1, SubfileChainOverItselfFails) {
+    // Every subfile names the first one as the next: the images would be read
+    // again and again, far more bytes than the file holds.
+    std::vector<SffV1Subfile> files;
+    files.push_back({0, 0, 0, 0, PcxWrite8(64, 64, Pixels(64 * 64, 3))});
+    std::string bytes = SffV1Write(files);
+    bytes.append(4096, '\0');
+    PutLe32(&bytes, 512, 512);
+    PutLe32(&bytes, 20, uint32_t(bytes.size() / 32));
+    ErrorMessage.Clear();
+    EXPECT_EQ(SffLoadBytes(bytes), nullptr);
+    EXPECT_FALSE(ErrorMessage.empty());
+}
+
 struct SffOpenTest : TempDirTest {
     void TearDown() override { CfgBufferedRead = 0; }
 };

@@ -260,6 +260,48 @@ TEST_F(SffV2Test, LinksToLaterOrMissingSpritesAreSkipped) {
     SprSetFree(set);
 }
 
+TEST_F(SffV2Test, NodesSharingDataStayBounded) {
+    // A subset whose listed nodes share their data reads the literal block
+    // once rather than a piece per node.
+    std::vector<SffV2Sprite> two = {Node(9000, 0, 6, 6, 4), Node(9000, 1, 6, 6, 4)};
+    two[1].link = 0;
+    std::string bytes = SffV2Write({}, two);
+    size_t node1 = SffV2SpriteNodeAt(1);
+    PutLe16(&bytes, node1 + 12, 0);                                          // no link
+    PutLe32(&bytes, node1 + 20, uint32_t(EncodeLz5(two[0].pixels).size()));  // same offset 0, same length
+    const SprListEntry list[] = {{9000, 0}, {9000, 1}, {-1, 0}};
+    SpriteSet* set = SffLoadBytes(bytes, list);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 0)->data, set->dataBlock);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 1)->data, set->dataBlock);
+    EXPECT_EQ(SpritePixels(set, 9000, 1), two[0].pixels);
+    SprSetFree(set);
+
+    // Translated nodes that all name the same small data would decode to far
+    // more pixels than any file of this size holds: past that budget they
+    // load without pixels.
+    std::vector<SffV2Sprite> many = {Node(0, 0, 200, 200, 4, true)};
+    many[0].pixels.assign(200 * 200, 0);
+    for (int i = 1; i < 2000; ++i) {
+        SffV2Sprite copy = many[0];
+        copy.number = uint16_t(i);
+        copy.link = 0;
+        many.push_back(copy);
+    }
+    bytes = SffV2Write({}, many);
+    uint32_t length = uint32_t(EncodeLz5(many[0].pixels).size());
+    for (size_t i = 1; i < many.size(); ++i) {
+        PutLe16(&bytes, SffV2SpriteNodeAt(i) + 12, 0);
+        PutLe32(&bytes, SffV2SpriteNodeAt(i) + 20, length);
+    }
+    set = SffLoadBytes(bytes);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 2000);
+    EXPECT_NE(SprSetFindSprite(set, 0, 0)->data, nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 1999)->data, nullptr);
+    SprSetFree(set);
+}
+
 TEST_F(SffV2Test, EmptySpritesAndFiles) {
     std::vector<SffV2Sprite> s = {Node(0, 0, 0, 0, 4), Node(0, 1, 4, 0, 2)};
     SpriteSet* set = SffLoadBytes(SffV2Write({}, s));
