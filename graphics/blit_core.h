@@ -121,6 +121,7 @@ inline bool AllFinite(std::initializer_list<float> values) {
     return true;
 }
 
+// addalpha with the sum capped or not.
 template <AlphaDest Dest, class Run>
 void RunAlpha(bool cap, const uint16_t* table, int32_t destAlpha, Run&& run) {
     if (cap) {
@@ -196,18 +197,23 @@ inline __m128i Colours8(uint64_t v, const Op& op) {
     }
 }
 
-// The colours of the eight indexes p[0], p[Step], ... p[7 * Step], read from
-// memory: two loads a pixel leave the arithmetic units free.
+// The colours of the eight indexes p[0], p[Step], ... p[7 * Step], which v
+// also holds (the first in its low byte): half are taken from v and half read
+// again from memory, so that neither the arithmetic units nor the load ports
+// carry all the work.
 template <int Step, class Op>
-inline __m128i Colours8At(const uint8_t* p, const Op& op) {
+inline __m128i Colours8At(const uint8_t* p, uint64_t v, const Op& op) {
     if constexpr (Op::kConstant) {
         return _mm_set1_epi16(int16_t(op.Colour(0)));
     } else {
         const uint16_t* t = op.table;
-        auto pair = [&](int b) {
-            return _mm_cvtsi32_si128(int32_t(t[p[Step * b]] | (uint32_t(t[p[Step * (b + 1)]]) << 16)));
-        };
-        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(0), pair(2)), _mm_unpacklo_epi32(pair(4), pair(6)));
+        const uint32_t a = t[v & 0xFF] | (uint32_t(t[(v >> 8) & 0xFF]) << 16);
+        const uint32_t b = t[(v >> 16) & 0xFF] | (uint32_t(t[(v >> 24) & 0xFF]) << 16);
+        const uint32_t c = t[p[Step * 4]] | (uint32_t(t[p[Step * 5]]) << 16);
+        const uint32_t e = t[p[Step * 6]] | (uint32_t(t[p[Step * 7]]) << 16);
+        return _mm_unpacklo_epi64(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(a)), _mm_cvtsi32_si128(int32_t(b))),
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(c)), _mm_cvtsi32_si128(int32_t(e))));
     }
 }
 
@@ -260,7 +266,7 @@ inline void SpanRun(uint16_t* d, const uint8_t* s, int64_t n, const Op& op, bool
         if (!Op::kOpaque && v == 0) continue;
 #if ZEMRA_BLIT_SIMD
         if constexpr (Op::kSimd) {
-            Store8(d + k, v, Colours8At<Step>(s + Step * k, op), op, stream);
+            Store8(d + k, v, Colours8At<Step>(s + Step * k, v, op), op, stream);
             continue;
         }
 #endif

@@ -94,10 +94,11 @@ void PrepareRow(const uint8_t* from, const int32_t* index, int64_t n, bool doubl
         }
         for (; k + 16 <= n; k += 16) {
             const uint8_t* at = from + index[k];
-            const __m128i bytes = _mm_cvtsi64_si128(int64_t(Load8(at)));
+            const uint64_t v = Load8(at);
+            const __m128i bytes = _mm_cvtsi64_si128(int64_t(v));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(indexes + k), _mm_unpacklo_epi8(bytes, bytes));
             if constexpr (!Op::kConstant) {
-                const __m128i c = Colours8At<1>(at, op);
+                const __m128i c = Colours8At<1>(at, v, op);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(colours + k), _mm_unpacklo_epi16(c, c));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(colours + k + 8), _mm_unpackhi_epi16(c, c));
             }
