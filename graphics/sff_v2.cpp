@@ -230,6 +230,11 @@ bool V2Loader::LoadSprite(size_t i) {
             return SffFail("Sprite file: sprite %u,%u has size %i x %i.", n.group, n.number, n.width,
                            n.height);
         }
+        // Row offsets are ints: a picture past that is broken, not a lack of memory.
+        if (n.height > 1 && int64_t(n.width) * ((n.depth + 7) / 8) * (n.height - 1) > INT32_MAX) {
+            return SffFail("Sprite file: sprite %u,%u of %i x %i at %u bits is too large.", n.group, n.number,
+                           n.width, n.height, n.depth);
+        }
         s.width = n.width;
         s.height = n.height;
         s.depth = n.depth;

@@ -251,6 +251,12 @@ TEST_F(SffV2Test, BrokenFilesFailWithText) {
         {"compression 1", spriteField(1, 14, 1, 1)},
         {"compression 5", spriteField(1, 14, 5, 1)},
         {"negative width", spriteField(2, 4, 0xFFFF, 2)},
+        {"rows too long for their offsets",
+         [=](std::string* b) {
+             spriteField(2, 4, 32767, 2)(b);
+             spriteField(2, 6, 32767, 2)(b);
+             spriteField(2, 15, 32, 1)(b);
+         }},
         {"palette outside its block", paletteField(0, 8, 0x00FFFFF0, 4)},
         {"palette of no colours", paletteField(0, 4, 0, 2)},
         {"palette of 257 colours", paletteField(0, 4, 257, 2)},
@@ -264,8 +270,10 @@ TEST_F(SffV2Test, BrokenFilesFailWithText) {
         std::string bytes = good;
         c.patch(&bytes);
         ErrorMessage.Clear();
+        OutOfMemoryFlag = 0;
         EXPECT_EQ(SffLoadBytes(bytes), nullptr) << c.name;
         EXPECT_FALSE(ErrorMessage.empty()) << c.name;
+        EXPECT_EQ(OutOfMemoryFlag, 0) << c.name;  // a broken file is no lack of memory
     }
     EXPECT_EQ(pool->index.count, 0u);
 }
