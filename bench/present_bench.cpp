@@ -51,7 +51,8 @@ struct Presenter {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !GfxInit()) return;
         GfxVideo.renderMode = renderMode;
         if (!GfxSetVideoMode(kFrameWidth, kFrameHeight, 16, 0)) return;
-        if (windowWidth != kFrameWidth || windowHeight != kFrameHeight) GfxResizeVideo(windowWidth, windowHeight);
+        if (windowWidth != kFrameWidth || windowHeight != kFrameHeight)
+            GfxResizeVideo(windowWidth, windowHeight);
         frame = GfxCreateScreenBuffer(kFrameWidth, kFrameHeight);
         if (!frame || !GfxSetRenderTarget(frame)) return;
         FillBlockPattern(frame, 8);
@@ -103,7 +104,9 @@ void BM_PresentSoftware(benchmark::State& state) {
 void BM_PresentSoftwareStretched(benchmark::State& state) {
     BenchPresent(state, kRenderModeSystem, kFrameWidth * 2, kFrameHeight * 2);
 }
-void BM_PresentOpenGl(benchmark::State& state) { BenchPresent(state, kRenderModeOpenGl, kFrameWidth, kFrameHeight); }
+void BM_PresentOpenGl(benchmark::State& state) {
+    BenchPresent(state, kRenderModeOpenGl, kFrameWidth, kFrameHeight);
+}
 void BM_PresentOpenGlStretched(benchmark::State& state) {
     BenchPresent(state, kRenderModeOpenGl, kFrameWidth * 2, kFrameHeight * 2);
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct FrameTexture {
-    uint32_t name = 0;  // the texture name, 0 when there is none
-    int32_t allocWidth = 0;   // powers of two
+    uint32_t name = 0;       // the texture name, 0 when there is none
+    int32_t allocWidth = 0;  // powers of two
     int32_t allocHeight = 0;
     int32_t useCount = 0;
 };
@@ -19,7 +19,7 @@ struct FrameTextureState {
     int32_t usedWidth = 0;  // the frame size last uploaded
     int32_t usedHeight = 0;
     int32_t exists = 0;
-    int32_t rebuild = 0;  // set by an OpenGL resize and the full-screen switch
+    int32_t rebuild = 0;        // set by an OpenGL resize and the full-screen switch
     uint32_t glGeneration = 0;  // the context the texture was made in
     // The RGBA copy of the frame, kept from frame to frame.
     std::vector<uint8_t> upload;

@@ -25,7 +25,9 @@ SDL_Surface* Screen() {
     return GfxVideo.screen;
 }
 
-bool PageFlipping() { return (GfxVideo.videoFlags & kVideoFlagPageFlip) != 0; }
+bool PageFlipping() {
+    return (GfxVideo.videoFlags & kVideoFlagPageFlip) != 0;
+}
 
 // Makes sure a texture of at least width x height exists in the current
 // context; false when none can be had this frame.
@@ -67,8 +69,8 @@ void PresentGl(SDL_Surface* frame) {
     if (state.upload.size() < bytes) state.upload.resize(bytes);
     const auto* src = static_cast<const uint8_t*>(frame->pixels);
     for (int32_t y = 0; y < frame->h; ++y) {
-        GfxConvert565ToRgba(reinterpret_cast<const uint16_t*>(src + size_t(y) * size_t(frame->pitch)), frame->w,
-                            state.upload.data() + size_t(y) * rowPixels * 4);
+        GfxConvert565ToRgba(reinterpret_cast<const uint16_t*>(src + size_t(y) * size_t(frame->pitch)),
+                            frame->w, state.upload.data() + size_t(y) * rowPixels * 4);
     }
     GfxTexUpload(frame->w, frame->h, state.upload.data());
     GfxTexDraw(GfxVideo.screenWidth, GfxVideo.screenHeight);
@@ -109,8 +111,8 @@ void GfxPresentStretched(SpriteSet* set) {
         GfxPresentAt(set, 0, 0);
         return;
     }
-    SDL_Surface* zoomed =
-        zoomSurface(frame, double(screen->w) / double(frame->w), double(screen->h) / double(frame->h), SMOOTHING_OFF);
+    SDL_Surface* zoomed = zoomSurface(frame, double(screen->w) / double(frame->w),
+                                      double(screen->h) / double(frame->h), SMOOTHING_OFF);
     if (!zoomed) {
         GfxPresentAt(set, (frame->w - Target.width) / 2, (frame->h - Target.height) / 2);
         return;

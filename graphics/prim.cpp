@@ -50,7 +50,9 @@ uint8_t* RowAt(const Canvas& c, int32_t y) {
     return c.pixels + (c.rowTable ? c.rowTable[y] : ptrdiff_t(y) * c.rowBytes);
 }
 
-uint16_t* Row16(const Canvas& c, int32_t y) { return reinterpret_cast<uint16_t*>(RowAt(c, y)); }
+uint16_t* Row16(const Canvas& c, int32_t y) {
+    return reinterpret_cast<uint16_t*>(RowAt(c, y));
+}
 
 bool Inside(const Canvas& c, int32_t x, int32_t y) {
     return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
@@ -94,7 +96,9 @@ constexpr auto PixelAdd = [](uint16_t d, uint16_t k) { return GfxPixelAdd(d, k);
 constexpr auto PixelSub = [](uint16_t d, uint16_t k) { return GfxPixelSub(d, k); };
 constexpr auto PixelHalf = [](uint16_t d, uint16_t k) { return GfxPixelHalf(d, k); };
 
-int32_t Trunc(float v) { return FloatToIntSat(v); }
+int32_t Trunc(float v) {
+    return FloatToIntSat(v);
+}
 
 bool Finite(float a, float b, float c, float d) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
@@ -127,7 +131,9 @@ uint16_t GfxPixelSub(uint16_t d, uint16_t k) {
     return uint16_t(r | g | b);
 }
 
-uint16_t GfxPixelHalf(uint16_t d, uint16_t k) { return GfxPixelAdd(uint16_t((d >> 1) & 0x7BEF), k); }
+uint16_t GfxPixelHalf(uint16_t d, uint16_t k) {
+    return GfxPixelAdd(uint16_t((d >> 1) & 0x7BEF), k);
+}
 
 void GfxClear(uint32_t colour) {
     Sprite* sprite = GfxTargetSprite();
@@ -196,12 +202,24 @@ void GfxInvertPixel(int32_t x, int32_t y) {
     row[x] = uint16_t(~row[x]);
 }
 
-void GfxHLine(int32_t x1, int32_t x2, int32_t y, uint32_t colour) { Fill16(x1, y, x2, y, colour, PixelSet); }
-void GfxVLine(int32_t y1, int32_t y2, int32_t x, uint32_t colour) { Fill16(x, y1, x, y2, colour, PixelSet); }
-void GfxHLineAdd(int32_t x1, int32_t x2, int32_t y, uint32_t colour) { Fill16(x1, y, x2, y, colour, PixelAdd); }
-void GfxVLineAdd(int32_t y1, int32_t y2, int32_t x, uint32_t colour) { Fill16(x, y1, x, y2, colour, PixelAdd); }
-void GfxHLineSub(int32_t x1, int32_t x2, int32_t y, uint32_t colour) { Fill16(x1, y, x2, y, colour, PixelSub); }
-void GfxVLineSub(int32_t y1, int32_t y2, int32_t x, uint32_t colour) { Fill16(x, y1, x, y2, colour, PixelSub); }
+void GfxHLine(int32_t x1, int32_t x2, int32_t y, uint32_t colour) {
+    Fill16(x1, y, x2, y, colour, PixelSet);
+}
+void GfxVLine(int32_t y1, int32_t y2, int32_t x, uint32_t colour) {
+    Fill16(x, y1, x, y2, colour, PixelSet);
+}
+void GfxHLineAdd(int32_t x1, int32_t x2, int32_t y, uint32_t colour) {
+    Fill16(x1, y, x2, y, colour, PixelAdd);
+}
+void GfxVLineAdd(int32_t y1, int32_t y2, int32_t x, uint32_t colour) {
+    Fill16(x, y1, x, y2, colour, PixelAdd);
+}
+void GfxHLineSub(int32_t x1, int32_t x2, int32_t y, uint32_t colour) {
+    Fill16(x1, y, x2, y, colour, PixelSub);
+}
+void GfxVLineSub(int32_t y1, int32_t y2, int32_t x, uint32_t colour) {
+    Fill16(x, y1, x, y2, colour, PixelSub);
+}
 
 void GfxFillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
     Fill16(x1, y1, x2, y2, colour, PixelSet);
@@ -242,8 +260,8 @@ void GfxDrawLine(float x1, float y1, float x2, float y2, uint32_t colour) {
     }
 }
 
-float GfxClipParam(float startX, float startY, float dirX, float dirY, float normalX, float normalY, float edgeX,
-                   float edgeY) {
+float GfxClipParam(float startX, float startY, float dirX, float dirY, float normalX, float normalY,
+                   float edgeX, float edgeY) {
     return ((startX - edgeX) * normalX + (startY - edgeY) * normalY) / -(normalX * dirX + normalY * dirY);
 }
 

@@ -47,11 +47,14 @@ int32_t GfxSetRenderTarget(SpriteSet* set) {
     return 1;
 }
 
-Sprite* GfxTargetSprite() { return FirstSprite(Target.target, Target.spriteSlot); }
+Sprite* GfxTargetSprite() {
+    return FirstSprite(Target.target, Target.spriteSlot);
+}
 
 uint8_t* GfxTargetPixels(const Sprite* sprite) {
     if (!sprite || !sprite->data) return nullptr;
-    if (sprite->storage == kSprSurface) return static_cast<uint8_t*>(static_cast<SDL_Surface*>(sprite->data)->pixels);
+    if (sprite->storage == kSprSurface)
+        return static_cast<uint8_t*>(static_cast<SDL_Surface*>(sprite->data)->pixels);
     if (sprite->storage == kSprRaw) return static_cast<uint8_t*>(sprite->data);
     return nullptr;
 }

@@ -9,9 +9,9 @@ struct Sprite;
 struct SpriteSet;
 
 struct RenderTarget {
-    SpriteSet* target;    // null: nothing is drawn
-    int32_t spriteSlot;   // always 0: the set's first sprite is the destination
-    int32_t depth;        // bits per pixel of the target sprite
+    SpriteSet* target;   // null: nothing is drawn
+    int32_t spriteSlot;  // always 0: the set's first sprite is the destination
+    int32_t depth;       // bits per pixel of the target sprite
     int32_t bytesPerPixel;
     int32_t width;
     int32_t height;

@@ -68,6 +68,8 @@ int32_t GfxInit() {
         return 0;
     }
     if (!PalFxScreenCreate()) return 0;
+    // The configuration has been read by now; palettes read the same value.
+    if (Game) GfxVideo.renderMode = Game->settings.renderMode;
     ServicesImport.gfxResizeVideo = GfxResizeVideo;
     ServicesImport.gfxToggleFullscreen = GfxToggleFullscreen;
     return 1;
@@ -75,7 +77,8 @@ int32_t GfxInit() {
 
 int32_t GfxQuit() {
     if (ServicesImport.gfxResizeVideo == GfxResizeVideo) ServicesImport.gfxResizeVideo = nullptr;
-    if (ServicesImport.gfxToggleFullscreen == GfxToggleFullscreen) ServicesImport.gfxToggleFullscreen = nullptr;
+    if (ServicesImport.gfxToggleFullscreen == GfxToggleFullscreen)
+        ServicesImport.gfxToggleFullscreen = nullptr;
     PalFxScreenFree();
     GfxFreeSineTable();
     GfxTexRelease();
@@ -156,8 +159,8 @@ int32_t GfxSetFullscreen(int32_t full) {
     const int32_t depth = GfxVideo.depth;
     const int32_t oldFlags = GfxVideo.videoFlags;
     const int32_t flags = full ? (oldFlags | kVideoFlagFullscreen) : (oldFlags & ~kVideoFlagFullscreen);
-    LogPrintf("Attempting to set graphics to %ix%ix%i mode 0x%X%s...", int(width), int(height), int(depth), 0u,
-              full ? " (fullscreen)" : "");
+    LogPrintf("Attempting to set graphics to %ix%ix%i mode 0x%X%s...", int(width), int(height), int(depth),
+              0u, full ? " (fullscreen)" : "");
     const int32_t ok = GfxSetVideoMode(width, height, depth, flags);
     if (!ok) {
         Settings defaults;

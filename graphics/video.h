@@ -20,9 +20,9 @@ constexpr int32_t kGlChannelBits = 8;
 constexpr int32_t kGlDepthBits = 16;
 
 struct VideoState {
-    int32_t renderMode = 0;  // 0 software surface, 1 nothing, 2 OpenGL texture
-    int32_t videoFlags = 0;  // kVideoFlag* bits of the last mode set
-    uint32_t sdlFlags = 0;   // classic kSdl* flags of the last successful mode set
+    int32_t renderMode = 0;         // 0 software surface, 1 nothing, 2 OpenGL texture
+    int32_t videoFlags = 0;         // kVideoFlag* bits of the last mode set
+    uint32_t sdlFlags = 0;          // classic kSdl* flags of the last successful mode set
     SDL_Surface* screen = nullptr;  // the window surface (software modes), null otherwise
     // The size a frame is compared against when it is presented. An OpenGL
     // resize leaves it alone: the quad stretches the frame over the window.
@@ -38,9 +38,11 @@ struct VideoState {
 
 extern VideoState GfxVideo;
 
-// Starts the graphics layer: the screen palette effect, and the hand-off of
-// window resizes and the full-screen switch from the event pump. 1 on success,
-// 0 when the screen effect cannot be made.
+// Starts the graphics layer: the rotated blitters' sine table, the screen
+// palette effect, the render mode from the configuration (when the game
+// variables exist), and the hand-off of window resizes and the full-screen
+// switch from the event pump. 1 on success; 0 when the sine table (with
+// BuiltinErrorCode 3) or the screen effect cannot be made.
 int32_t GfxInit();
 // Stops it: frees the screen palette effect and the frame texture, closes
 // the window and withdraws the hand-off. Always 1.

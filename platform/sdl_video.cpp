@@ -5,8 +5,8 @@ namespace {
 struct VideoWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    int32_t gl = 0;            // the window was made for OpenGL
-    int32_t doubleBuffer = 0;  // its context was asked double-buffered
+    int32_t gl = 0;                // the window was made for OpenGL
+    int32_t doubleBuffer = 0;      // its context was asked double-buffered
     int32_t glDoubleBuffered = 0;  // and came out so (some platforms have no other kind)
     uint32_t glGeneration = 0;
     uint32_t flags = 0;  // of the last successful mode set
@@ -31,8 +31,8 @@ int32_t CreateWindow(int32_t width, int32_t height, uint32_t flags) {
     if (flags & kSdlResizable) windowFlags |= SDL_WINDOW_RESIZABLE;
     if (flags & kSdlFullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN;
     if (gl) SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (flags & kSdlDoubleBuf) ? 1 : 0);
-    Win.window = SDL_CreateWindow("Zemra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  windowFlags);
+    Win.window =
+        SDL_CreateWindow("Zemra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, windowFlags);
     if (!Win.window) return 0;
     Win.gl = gl ? 1 : 0;
     Win.doubleBuffer = (flags & kSdlDoubleBuf) ? 1 : 0;
@@ -105,16 +105,22 @@ int32_t SdlVideoResizeSdl(int32_t width, int32_t height) {
     return 0;
 }
 
-SDL_Window* SdlVideoWindow() { return Win.window; }
+SDL_Window* SdlVideoWindow() {
+    return Win.window;
+}
 
 SDL_Surface* SdlVideoSurface() {
     if (!Win.window || Win.gl) return nullptr;
     return SDL_GetWindowSurface(Win.window);
 }
 
-int32_t SdlVideoHasGl() { return (Win.window && Win.context) ? 1 : 0; }
+int32_t SdlVideoHasGl() {
+    return (Win.window && Win.context) ? 1 : 0;
+}
 
-uint32_t SdlVideoGlGeneration() { return Win.glGeneration; }
+uint32_t SdlVideoGlGeneration() {
+    return Win.glGeneration;
+}
 
 void SdlVideoDrawableSize(int32_t* width, int32_t* height) {
     int w = 0, h = 0;
@@ -128,7 +134,9 @@ void SdlVideoDrawableSize(int32_t* width, int32_t* height) {
     *height = h;
 }
 
-uint32_t SdlVideoFlags() { return Win.flags; }
+uint32_t SdlVideoFlags() {
+    return Win.flags;
+}
 
 void SdlVideoUpdateRect() {
     if (!Win.window || Win.gl || (Win.flags & kSdlDoubleBuf)) return;

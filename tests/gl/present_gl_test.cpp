@@ -38,7 +38,8 @@ std::vector<Rgba> ReadWindow(int32_t width, int32_t height, GLenum buffer) {
     std::vector<Rgba> rows(bottomUp.size());
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            rows[size_t(y) * size_t(width) + size_t(x)] = bottomUp[size_t(height - 1 - y) * size_t(width) + size_t(x)];
+            rows[size_t(y) * size_t(width) + size_t(x)] =
+                bottomUp[size_t(height - 1 - y) * size_t(width) + size_t(x)];
         }
     }
     return rows;
@@ -70,9 +71,9 @@ protected:
             for (int32_t x = 0; x < 640; ++x) {
                 const Rgba want = Converted(FramePixel(frame_, x, y));
                 const Rgba got = window[size_t(y) * 640 + size_t(x)];
-                ASSERT_TRUE(got == want) << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g)
-                                         << "," << int(got.b) << " for " << int(want.r) << "," << int(want.g)
-                                         << "," << int(want.b);
+                ASSERT_TRUE(got == want)
+                    << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g) << ","
+                    << int(got.b) << " for " << int(want.r) << "," << int(want.g) << "," << int(want.b);
             }
         }
     }
@@ -140,9 +141,9 @@ void ExpectStretchedTwice(SpriteSet* frame) {
             if (!exact(x, 640)) continue;
             const Rgba want = Converted(FramePixel(frame, x / 2, y / 2));
             const Rgba got = window[size_t(y) * 1280 + size_t(x)];
-            ASSERT_TRUE(got == want) << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g) << ","
-                                     << int(got.b) << " for " << int(want.r) << "," << int(want.g) << ","
-                                     << int(want.b);
+            ASSERT_TRUE(got == want) << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g)
+                                     << "," << int(got.b) << " for " << int(want.r) << "," << int(want.g)
+                                     << "," << int(want.b);
             ++checked;
         }
     }
@@ -205,7 +206,9 @@ TEST_F(GlPresentTest, WindowSwitchRebuildsTheTextureAndKeepsShowing) {
     ExpectUnscaled(GL_FRONT);
 }
 
-int32_t RefuseMode(int32_t, int32_t, uint32_t) { return SDL_SetError("refused by the test"), 0; }
+int32_t RefuseMode(int32_t, int32_t, uint32_t) {
+    return SDL_SetError("refused by the test"), 0;
+}
 
 TEST_F(GlPresentTest, FailedModeSetLeavesNothingToDrawWith) {
     SdlVideoSetMode = RefuseMode;

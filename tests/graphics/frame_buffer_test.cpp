@@ -1,9 +1,10 @@
 // The frame buffer, the render target and its clip.
+#include "graphics/frame_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "graphics/frame_buffer.h"
 #include "graphics/render_target.h"
 #include "graphics/sprite_set.h"
 #include "services/error_state.h"
@@ -37,7 +38,9 @@ SpriteSet* SetOfOne(int32_t width, int32_t height, int32_t depth, int32_t storag
     return set;
 }
 
-SDL_Surface* SurfaceOf(SpriteSet* set) { return static_cast<SDL_Surface*>(set->sprites->At(0)->data); }
+SDL_Surface* SurfaceOf(SpriteSet* set) {
+    return static_cast<SDL_Surface*>(set->sprites->At(0)->data);
+}
 
 TEST_F(FrameBufferTest, IsOneZeroedRgb565SurfaceSpriteWithContiguousRows) {
     for (int32_t width : {640, 321, 1}) {
@@ -143,9 +146,9 @@ TEST_F(FrameBufferTest, ClipIsOrderedAndCutToTheTarget) {
     };
     const Case cases[] = {
         {10, 20, 30, 40, 10, 20, 30, 40},
-        {30, 40, 10, 20, 10, 20, 30, 40},            // corners swapped
-        {-50, -5, 700, 480, 0, 0, 639, 479},          // reaching outside
-        {639, 479, 639, 479, 639, 479, 639, 479},     // one pixel
+        {30, 40, 10, 20, 10, 20, 30, 40},          // corners swapped
+        {-50, -5, 700, 480, 0, 0, 639, 479},       // reaching outside
+        {639, 479, 639, 479, 639, 479, 639, 479},  // one pixel
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 639, 479},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,10 @@
 // Presenting frames in software mode: the window surface read back after a
 // frame is shown unscaled and stretched.
+#include "graphics/present.h"
+
 #include <gtest/gtest.h>
 
 #include "graphics/frame_buffer.h"
-#include "graphics/present.h"
 #include "graphics/render_target.h"
 #include "graphics/sprite_set.h"
 #include "graphics/video.h"

@@ -1,4 +1,6 @@
 // 2D primitives on raw and surface targets.
+#include "graphics/prim.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 
 #include "graphics/frame_buffer.h"
 #include "graphics/palette.h"
-#include "graphics/prim.h"
 #include "graphics/render_target.h"
 #include "graphics/sprite_set.h"
 
@@ -125,7 +126,8 @@ TEST_F(PrimTest, ClearFillsAWholeSurfaceTargetAndKeepsItsClip) {
 TEST_F(PrimTest, PixelsOnlyInsideTheClip) {
     Target16 t(8, 8);
     GfxSetClipRect(2, 2, 5, 5);
-    for (auto [x, y] : {std::pair{2, 2}, {5, 5}, {1, 3}, {6, 3}, {3, 1}, {3, 6}, {-1, -1}, {8, 8}, {INT32_MIN, 0}}) {
+    for (auto [x, y] :
+         {std::pair{2, 2}, {5, 5}, {1, 3}, {6, 3}, {3, 1}, {3, 6}, {-1, -1}, {8, 8}, {INT32_MIN, 0}}) {
         GfxPutPixel(x, y, 0x00FF);
     }
     EXPECT_EQ(t.Drawn(), (std::set<std::pair<int32_t, int32_t>>{{2, 2}, {5, 5}}));
@@ -232,16 +234,13 @@ TEST_F(PrimTest, BlendedFillsWorkPerChannel) {
         uint16_t under, colour, want;
     };
     const Case cases[] = {
-        {GfxFillRectAdd, 0x1234, 0xFFFF, 0xFFFF},
-        {GfxFillRectAdd, 0x0000, 0x0821, 0x0821},
+        {GfxFillRectAdd, 0x1234, 0xFFFF, 0xFFFF},  {GfxFillRectAdd, 0x0000, 0x0821, 0x0821},
         {GfxFillRectAdd, 0xF000, 0x1000, 0xF800},  // red saturates, alone
         {GfxFillRectAdd, 0x07C0, 0x0040, 0x07E0},  // green saturates without carrying into red
         {GfxFillRectAdd, 0x001E, 0x0003, 0x001F},  // blue likewise
-        {GfxFillRectSub, 0x1234, 0xFFFF, 0x0000},
-        {GfxFillRectSub, 0x8410, 0x0821, 0x7BEF},
+        {GfxFillRectSub, 0x1234, 0xFFFF, 0x0000},  {GfxFillRectSub, 0x8410, 0x0821, 0x7BEF},
         {GfxFillRectSub, 0x0800, 0x0021, 0x0800},  // green and blue stop at 0, no borrow
-        {GfxFillRectHalf, 0xFFFF, 0x0000, 0x7BEF},
-        {GfxFillRectHalf, 0xFFFF, 0xFFFF, 0xFFFF},
+        {GfxFillRectHalf, 0xFFFF, 0x0000, 0x7BEF}, {GfxFillRectHalf, 0xFFFF, 0xFFFF, 0xFFFF},
         {GfxFillRectHalf, 0x0842, 0x0000, 0x0021},  // red's low bit does not spill into green
         {GfxFillRect, 0xFFFF, 0x1234, 0x1234},
     };
@@ -263,16 +262,29 @@ TEST_F(PrimTest, RowsAndColumnsInEveryForm) {
     GfxVLineAdd(1, 3, 7, 0x0821);
     GfxHLineSub(4, 6, 7, 0x0821);
     GfxVLineSub(4, 6, 7, 0x0821);
-    ExpectPixels(t, {{1, 0, 0x1111}, {6, 0, 0x1111}, {7, 0, 0x0842}, {0, 2, 0x2222}, {0, 7, 0x2222},
-                     {0, 1, 0x0842}, {3, 7, 0x1063}, {7, 1, 0x1063}, {5, 7, 0x0021}, {7, 5, 0x0021},
+    ExpectPixels(t, {{1, 0, 0x1111},
+                     {6, 0, 0x1111},
+                     {7, 0, 0x0842},
+                     {0, 2, 0x2222},
+                     {0, 7, 0x2222},
+                     {0, 1, 0x0842},
+                     {3, 7, 0x1063},
+                     {7, 1, 0x1063},
+                     {5, 7, 0x0021},
+                     {7, 5, 0x0021},
                      {7, 7, 0x0842}});
 }
 
 TEST_F(PrimTest, AdditiveOutlineAddsTheCornersTwice) {
     Target16 t(8, 8);
     GfxDrawRectAdd(1, 1, 5, 4, 0x0821);
-    ExpectPixels(t, {{1, 1, 0x1042}, {5, 1, 0x1042}, {1, 4, 0x1042}, {5, 4, 0x1042}, {3, 1, 0x0821},
-                     {1, 2, 0x0821}, {3, 2, 0}});
+    ExpectPixels(t, {{1, 1, 0x1042},
+                     {5, 1, 0x1042},
+                     {1, 4, 0x1042},
+                     {5, 4, 0x1042},
+                     {3, 1, 0x0821},
+                     {1, 2, 0x0821},
+                     {3, 2, 0}});
     EXPECT_EQ(t.Drawn().size(), 14u);
 }
 
@@ -310,7 +322,8 @@ TEST_F(PrimTest, ScreenEffectTintsEveryPrimitiveOnce) {
 TEST_F(PrimTest, WildCoordinatesNeverWriteOutsideTheTarget) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float wild[] = {-1e30f, -70000.5f, -1.5f, -0.5f, 0, 0.5f, 7.9f, 8, 15.99f, 16, 1e9f, 3e38f, inf, -inf, nan};
+    const float wild[] = {-1e30f, -70000.5f, -1.5f, -0.5f, 0,   0.5f, 7.9f, 8,
+                          15.99f, 16,        1e9f,  3e38f, inf, -inf, nan};
     const int32_t wildInt[] = {INT32_MIN, -100000, -1, 0, 7, 15, 16, 100000, INT32_MAX};
     for (int clip = 0; clip < 2; ++clip) {
         Target16 t(16, 12);

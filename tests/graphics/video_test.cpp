@@ -1,14 +1,17 @@
 // Video modes, resizes and the full-screen switch in software mode, on SDL's
 // dummy video driver.
+#include "graphics/video.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "graphics/frame_buffer.h"
 #include "graphics/gl_texture.h"
+#include "graphics/palette.h"
 #include "graphics/render_target.h"
+#include "graphics/sine_table.h"
 #include "graphics/sprite_set.h"
-#include "graphics/video.h"
 #include "platform/sdl_video.h"
 #include "services/error_state.h"
 #include "services/gamevars.h"
@@ -95,7 +98,8 @@ TEST_F(VideoModeTest, FlagsRecordWhatWasAsked) {
         {kVideoFlagDirectX, kSdlHwSurface, SDL_ENABLE},  // the DirectX choice does nothing here
         {kVideoFlagPageFlip, kSdlHwSurface | kSdlDoubleBuf, SDL_ENABLE},
         {kVideoFlagFullscreen, kSdlHwSurface | kSdlFullscreen, SDL_DISABLE},
-        {kVideoFlagFullscreen | kVideoFlagPageFlip, kSdlHwSurface | kSdlFullscreen | kSdlDoubleBuf, SDL_DISABLE},
+        {kVideoFlagFullscreen | kVideoFlagPageFlip, kSdlHwSurface | kSdlFullscreen | kSdlDoubleBuf,
+         SDL_DISABLE},
         {0, kSdlHwSurface, SDL_ENABLE},  // back to a window shows the cursor again
     };
     for (const Case& c : cases) {
@@ -110,8 +114,12 @@ TEST_F(VideoModeTest, FlagsRecordWhatWasAsked) {
     }
 }
 
-bool FailsWithHwSurface(uint32_t flags) { return (flags & kSdlHwSurface) != 0; }
-bool AlwaysFails(uint32_t) { return true; }
+bool FailsWithHwSurface(uint32_t flags) {
+    return (flags & kSdlHwSurface) != 0;
+}
+bool AlwaysFails(uint32_t) {
+    return true;
+}
 
 TEST_F(VideoModeTest, FailedSoftwareModeIsTriedOnceMoreWithoutHardwareBits) {
     Spy.fails = FailsWithHwSurface;
@@ -244,7 +252,9 @@ TEST_F(VideoModeTest, FullscreenSwitchKeepsSizeAndRebindsTheTarget) {
     SprSetFree(frame);
 }
 
-bool FailsFullscreen(uint32_t flags) { return (flags & kSdlFullscreen) != 0; }
+bool FailsFullscreen(uint32_t flags) {
+    return (flags & kSdlFullscreen) != 0;
+}
 
 TEST_F(VideoModeTest, FailedFullscreenSwitchRestoresTheConfiguredMode) {
     game_->settings.width = 320;
@@ -260,15 +270,23 @@ TEST_F(VideoModeTest, FailedFullscreenSwitchRestoresTheConfiguredMode) {
     EXPECT_NE(ReadFile("zemra.log").find("(fullscreen)...failed\n"), std::string::npos);
 }
 
-TEST_F(VideoModeTest, QuitWithdrawsTheHandOffAndClosesTheWindow) {
+TEST_F(VideoModeTest, InitAndQuitBracketTheLayer) {
+    EXPECT_NE(SineTable, nullptr);
+    EXPECT_NE(ScreenPalFx, nullptr);
+    EXPECT_EQ(GfxVideo.renderMode, kRenderModeSystem);
     ASSERT_EQ(GfxSetVideoMode(640, 480, 16, 0), 1);
     EXPECT_EQ(ServicesImport.gfxResizeVideo, &GfxResizeVideo);
     EXPECT_EQ(GfxQuit(), 1);
+    EXPECT_EQ(SineTable, nullptr);
+    EXPECT_EQ(ScreenPalFx, nullptr);
     EXPECT_EQ(ServicesImport.gfxResizeVideo, nullptr);
     EXPECT_EQ(ServicesImport.gfxToggleFullscreen, nullptr);
     EXPECT_EQ(SdlVideoWindow(), nullptr);
     EXPECT_EQ(GfxVideo.screen, nullptr);
+    // The configured render mode is the video layer's.
+    game_->settings.renderMode = kRenderModeOpenGl;
     EXPECT_EQ(GfxInit(), 1);  // the fixture quits once more
+    EXPECT_EQ(GfxVideo.renderMode, kRenderModeOpenGl);
 }
 
 TEST(VideoSizesTest, BytesPerPixelAndTextureSides) {
@@ -282,8 +300,8 @@ TEST(GlTextureConvertTest, ChannelsKeepTheirTopBits) {
     const uint16_t px[] = {0xFFFF, 0x0000, 0xF800, 0x07E0, 0x001F, 0x0821};
     uint8_t out[6 * 4];
     GfxConvert565ToRgba(px, 6, out);
-    const uint8_t want[6 * 4] = {0xF8, 0xFC, 0xF8, 0xFF, 0, 0, 0, 0xFF, 0xF8, 0, 0, 0xFF,
-                                 0,    0xFC, 0,    0xFF, 0, 0, 0xF8, 0xFF, 8, 4, 8, 0xFF};
+    const uint8_t want[6 * 4] = {0xF8, 0xFC, 0xF8, 0xFF, 0, 0, 0,    0xFF, 0xF8, 0, 0, 0xFF,
+                                 0,    0xFC, 0,    0xFF, 0, 0, 0xF8, 0xFF, 8,    4, 8, 0xFF};
     for (int i = 0; i < 24; ++i) EXPECT_EQ(out[i], want[i]) << i;
 }
 
