@@ -154,6 +154,23 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
         return true;
     };
     auto topIsEquality = [&] { return opCount > 0 && (ops[opCount - 1] == kOpEq || ops[opCount - 1] == kOpNe); };
+    // The upper bound after the lower one's "," and the interval operator. Nothing
+    // pending binds tighter than the = or != on top, so the bounds follow at once,
+    // and only a ")" or the end may come after the closing bracket. The position
+    // after it, or null.
+    auto closeInterval = [&](const char* comma, bool lowerClosed) -> const char* {
+        const char* upperStop;
+        int upper = ExprParse(comma + 1, words + n, kinds + n, charData, limit - n, &upperStop, 0);
+        if (upper <= 0) return nullptr;
+        n += upper;
+        if (*upperStop != ')' && *upperStop != ']') return nullptr;
+        const char* after = ScanSkipSpace(upperStop + 1);
+        if (*after != ')' && *after != 0) return nullptr;
+        const bool upperClosed = *upperStop == ']';
+        const int32_t op = lowerClosed ? (upperClosed ? kOpIntervalCC : kOpIntervalCO)
+                                       : (upperClosed ? kOpIntervalOC : kOpIntervalOO);
+        return emit(op) ? after : nullptr;
+    };
 
     for (;;) {
         p = ScanSkipSpace(p);
@@ -227,17 +244,9 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
                 continue;
             }
             if (*stop != ',' || state == kAfterGroup || !topIsEquality()) goto fail;
-            // An interval: (lower, upper) or (lower, upper]. Nothing pending binds
-            // tighter than the = or != on top, so the bounds follow at once.
-            const char* upperStop;
-            int upper = ExprParse(stop + 1, words + n, kinds + n, charData, limit - n, &upperStop, 0);
-            if (upper <= 0) goto fail;
-            n += upper;
-            if (*upperStop != ')' && *upperStop != ']') goto fail;
-            const char* after = ScanSkipSpace(upperStop + 1);
-            if (*after != ')' && *after != 0) goto fail;
-            if (!emit(*upperStop == ')' ? kOpIntervalOO : kOpIntervalOC)) goto fail;
-            p = after;
+            // An interval: (lower, upper) or (lower, upper].
+            p = closeInterval(stop, false);
+            if (!p) goto fail;
             state = kAfterInterval;
             continue;
         }
@@ -249,15 +258,8 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
             if (lower <= 0) goto fail;
             n += lower;
             if (*stop != ',') goto fail;
-            const char* upperStop;
-            int upper = ExprParse(stop + 1, words + n, kinds + n, charData, limit - n, &upperStop, 0);
-            if (upper <= 0) goto fail;
-            n += upper;
-            if (*upperStop != ')' && *upperStop != ']') goto fail;
-            const char* after = ScanSkipSpace(upperStop + 1);
-            if (*after != ')' && *after != 0) goto fail;
-            if (!emit(*upperStop == ')' ? kOpIntervalCO : kOpIntervalCC)) goto fail;
-            p = after;
+            p = closeInterval(stop, true);
+            if (!p) goto fail;
             state = kAfterInterval;
             continue;
         }

@@ -55,3 +55,16 @@ int32_t AnimInstElemStart(const AnimInst* inst, int32_t n);
 // Number (from 1) of the element that covers tick + offset, wrapped into the
 // loop past the end; 0 before the first element; -1 for a time before the start.
 int32_t AnimInstElemNoAt(const AnimInst* inst, int32_t offset);
+
+// Drawing the frame shown by the last update. x, y is where the owner's axis
+// lands; flip bit 0 mirrors horizontally, bit 1 vertically. Element offsets are
+// multiplied by the offset scales; with a layer the draw is queued instead.
+void AnimInstDraw(AnimInst* inst, int32_t x, int32_t y, float xOffsetScale, float yOffsetScale, int32_t flip);
+// AnimInstDraw when both scales are exactly 1.
+void AnimInstDrawScaled(AnimInst* inst, int32_t x, int32_t y, float xScale, float yScale, float xOffsetScale,
+                        float yOffsetScale, int32_t flip);
+// Scaled, the offsets scaled alike, no flip.
+void AnimInstDrawAt(AnimInst* inst, int32_t x, int32_t y, float xScale, float yScale);
+// A left-facing owner (flip bit 0) turns the other way.
+void AnimInstDrawRotated(AnimInst* inst, int32_t x, int32_t y, float angle, float xScale, float yScale,
+                         float xOffsetScale, float yOffsetScale, int32_t flip);

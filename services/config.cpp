@@ -365,7 +365,16 @@ int CfgLoad() {
 }
 
 void CfgSetOptionDefaults() {
-    if (Game) Game->settings.options = GameOptions();
+    if (!Game) return;
+    // The team options have their own reset on the options screen: they stay.
+    GameOptions& o = Game->settings.options;
+    const GameOptions defaults;
+    o.difficulty = defaults.difficulty;
+    o.life = defaults.life;
+    o.time = defaults.time;
+    o.gameSpeed = defaults.gameSpeed;
+    o.wavVolume = defaults.wavVolume;
+    o.midiVolume = defaults.midiVolume;
 }
 
 void CfgLoadOptions() {

@@ -13,8 +13,9 @@ constexpr const char* kConfigPath = "data/zemra.cfg";
 
 // Reads every fixed group into Game->settings. 1, or 0 with the reason in ErrorMessage.
 int CfgLoad();
-// Difficulty 4, Life 100, Time 99, GameSpeed 0, WavVolume 50, MidiVolume 50,
-// Team.1VS2Life 200, Team.LoseOnKO 0.
+// Difficulty 4, Life 100, Time 99, GameSpeed 0, WavVolume 50, MidiVolume 50.
+// The team options are left as they are (a fresh record holds Team.1VS2Life
+// 200 and Team.LoseOnKO 0).
 void CfgSetOptionDefaults();
 // Reads the options, the joystick types and the four key groups back from the
 // file and applies the key configuration. Does not return on failure.

@@ -168,6 +168,8 @@ int32_t PadInit() {
         int64_t buttonBase = hatBase + int64_t(caps.hats) * 4;
         rec.hatBase = int32_t(hatBase < kPadCodesPerPad ? hatBase : kPadCodesPerPad);
         rec.buttonBase = int32_t(buttonBase < kPadCodesPerPad ? buttonBase : kPadCodesPerPad);
+        // A pad without a single control counts as none, so that it cannot
+        // switch off the usable pads after it.
         if (result == 0) result = rec.buttonCount;
     }
     ClearTable(PadState, kPadStateSize);

@@ -1,5 +1,6 @@
 // Sound files: SND archives of WAV files, single WAV files, and the cleaned
 // copy of a WAV that the mixer would not take.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -113,6 +114,8 @@ MFstream* SndSanitizeWav(MFstream* stream) {
 Mix_Chunk* SndLoadWavChunk(MFstream* stream) {
     if (!stream || (stream->kind != kMFfile && stream->kind != kMFmemory)) return nullptr;
     int64_t pos = MFtell(stream);
+    // The mixer reads through an SDL stream, whose size is an int.
+    if (pos < 0 || MFsize(stream) - pos > INT_MAX) return nullptr;
     MFstream* mem = stream;
     if (stream->kind == kMFfile) {
         mem = FileRestToMemory(stream);
@@ -149,6 +152,10 @@ SndTable* SndLoadSnd(MFstream* stream) {
     SndTable* table = SndTableCreate(int32_t(count));
     if (!table) return nullptr;
     bool ok = true;
+    // Subfiles never share bytes, so together they fit behind the header. A
+    // chain that leads back to a subfile already read would otherwise load the
+    // same sound as often as the count allows.
+    int64_t subfileBytes = 0;
     for (int64_t i = 0; ok && i < count; ++i) {
         unsigned char sub[kSndSubfileHeaderSize];
         ok = offset <= size - kSndSubfileHeaderSize && MFseek(stream, start + offset, 0) == 0 &&
@@ -158,7 +165,8 @@ SndTable* SndLoadSnd(MFstream* stream) {
         const int64_t length = U32At(sub + 4);
         const auto group = int32_t(U32At(sub + 8));
         const auto number = int32_t(U32At(sub + 12));
-        if (length > size - offset - kSndSubfileHeaderSize) {
+        subfileBytes += kSndSubfileHeaderSize + length;
+        if (length > size - offset - kSndSubfileHeaderSize || subfileBytes > size - kSndHeaderSize) {
             ok = false;
             break;
         }

@@ -49,8 +49,15 @@ const KeyCase kKeys[] = {
     {SDLK_F3, 284, "f3"},
     {SDLK_F4, 285, "f4"},
     {SDLK_F5, 286, "f5"},
+    {SDLK_F6, 287, "f6"},
+    {SDLK_F7, 288, "f7"},
     {SDLK_F8, 289, "f8"},
+    {SDLK_F9, 290, "f9"},
+    {SDLK_F10, 291, "f10"},
+    {SDLK_F11, 292, "f11"},
     {SDLK_F12, 293, "f12"},
+    {SDLK_F13, 294, "f13"},
+    {SDLK_F14, 295, "f14"},
     {SDLK_F15, 296, "f15"},
     {SDLK_1, '1', "1"},
     {SDLK_4, '4', "4"},
@@ -66,9 +73,25 @@ const KeyCase kKeys[] = {
     // The rest of the classic table.
     {SDLK_BACKSPACE, 8, "backspace"},
     {SDLK_TAB, 9, "tab"},
+    {SDLK_CLEAR, 12, "clear"},
+    {SDLK_RETURN2, 13, "return"},
     {SDLK_DELETE, 127, "delete"},
+    {SDLK_EXCLAIM, '!', "!"},
+    {SDLK_AT, '@', "@"},
+    {SDLK_LEFTBRACKET, '[', "["},
+    {SDLK_BACKQUOTE, '`', "`"},
+    {SDLK_z, 'z', "z"},
     {SDLK_KP_0, 256, "[0]"},
+    {SDLK_KP_1, 257, "[1]"},
+    {SDLK_KP_2, 258, "[2]"},
+    {SDLK_KP_3, 259, "[3]"},
+    {SDLK_KP_4, 260, "[4]"},
+    {SDLK_KP_5, 261, "[5]"},
+    {SDLK_KP_6, 262, "[6]"},
+    {SDLK_KP_7, 263, "[7]"},
+    {SDLK_KP_8, 264, "[8]"},
     {SDLK_KP_9, 265, "[9]"},
+    {SDLK_KP_DECIMAL, 266, "[.]"},
     {SDLK_KP_PERIOD, 266, "[.]"},
     {SDLK_KP_DIVIDE, 267, "[/]"},
     {SDLK_KP_MULTIPLY, 268, "[*]"},
@@ -90,7 +113,9 @@ const KeyCase kKeys[] = {
     {SDLK_PRINTSCREEN, 316, "print screen"},
     {SDLK_SYSREQ, 317, "sys req"},
     {SDLK_MENU, 319, "menu"},
+    {SDLK_APPLICATION, 319, "menu"},
     {SDLK_POWER, 320, "power"},
+    {SDLK_CURRENCYUNIT, 321, "euro"},
     {SDLK_UNDO, 322, "undo"},
     // Latin-1 keys keep their code and are the classic "world" keys.
     {0xE9, 0xE9, "world 73"},
@@ -116,6 +141,14 @@ TEST(SdlCompatKeys, NamesBelowTheEndOfTheTableOnly) {
     // Codes that have no key in the classic table still have a name.
     EXPECT_STREQ(SdlCompatKeyName(0), "unknown key");
     EXPECT_STREQ(SdlCompatKeyName('A'), "unknown key");
+    EXPECT_STREQ(SdlCompatKeyName('%'), "unknown key");
+    EXPECT_STREQ(SdlCompatKeyName('{'), "unknown key");
+    EXPECT_STREQ(SdlCompatKeyName(128), "unknown key");
+    EXPECT_STREQ(SdlCompatKeyName(255), "world 95");
+    EXPECT_STREQ(SdlCompatKeyName(309), "right meta");
+    EXPECT_STREQ(SdlCompatKeyName(310), "left meta");
+    EXPECT_STREQ(SdlCompatKeyName(314), "compose");
+    EXPECT_STREQ(SdlCompatKeyName(318), "break");
     EXPECT_STREQ(SdlCompatKeyName(298), "unknown key");
     EXPECT_STREQ(SdlCompatKeyName(322), "undo");
     EXPECT_STREQ(SdlCompatKeyName(323), "");

@@ -350,8 +350,9 @@ TEST_F(ConfigTest, OptionDefaults) {
     EXPECT_EQ(o.gameSpeed, 0);
     EXPECT_EQ(o.wavVolume, 50);
     EXPECT_EQ(o.midiVolume, 50);
-    EXPECT_EQ(o.team1VS2Life, 200);  // a simul team keeps its life when the key is absent
-    EXPECT_EQ(o.teamLoseOnKO, 0);
+    // The team options have a reset of their own on the options screen.
+    EXPECT_EQ(o.team1VS2Life, 0);
+    EXPECT_EQ(o.teamLoseOnKO, 1);
 }
 
 std::vector<std::string> HookOrder;
@@ -468,6 +469,32 @@ TEST_F(ConfigTest, SaveWritesInPlaceAndReloads) {
     EXPECT_EQ(again.settings.padMap[0][KeySlotJump], kPadCodeNone);
     EXPECT_EQ(again.settings.padMap[1][KeySlotZ], 9999);
     Game = &game_;
+}
+
+// Each line keeps its own ending when its value is rewritten: a file edited on
+// another system may end its lines in CR LF, or mix them.
+TEST_F(ConfigTest, SaveKeepsEachLinesOwnEnding) {
+    auto crlf = [](std::string text) {
+        std::string out;
+        for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    std::string text = crlf(FullConfigText());
+    text = Replace(text, "Time = 60\r\n", "Time = 60\n");          // a lone LF among CR LFs
+    text = Replace(text, "GameSpeed = 2\r\n", "GameSpeed = 2\r");  // and a lone CR
+    WriteConfig(text);
+    LoadAll();
+    EXPECT_EQ(S().options.gameSpeed, 2);
+    S().options.difficulty = 8;
+    S().options.time = 30;
+    S().options.gameSpeed = 1;
+    S().keyMap[0][KeySlotStart] = 14;
+    CfgSaveOptions();
+    std::string want = Replace(text, "Difficulty = 5   ; 1 to 8\r\n", "Difficulty = 8   ; 1 to 8\r\n");
+    want = Replace(want, "Time = 60\n", "Time = 30\n");
+    want = Replace(want, "GameSpeed = 2\r", "GameSpeed = 1\r");
+    want = Replace(want, "Start  = 13\r\n", "Start  = 14\r\n");
+    EXPECT_EQ(ReadConfig(), want);
 }
 
 TEST_F(ConfigTest, SaveWithoutAnOptionsGroupStillSavesTheRest) {

@@ -181,6 +181,28 @@ TEST_F(PadTest, NoJoystickLeavesPadsOff) {
     PadDeinit();  // a no-op
 }
 
+TEST_F(PadTest, APadWithoutControlsDoesNotHideTheNext) {
+    AttachVirtualPad(0, 0, 0);
+    AttachVirtualPad(2, 0, 3);
+    EXPECT_EQ(PadInit(), 7);
+    EXPECT_EQ(PadEnabled, 1);
+    SetPadButton(Pad(1), 0, true);
+    Poll();
+    EXPECT_EQ(DrainPads(), (Codes{32 + 5}));
+}
+
+TEST_F(PadTest, FullPadRingKeepsTheNewest255) {
+    AttachVirtualPad(0, 0, 4);
+    ASSERT_GT(PadInit(), 0);
+    Codes expected;
+    for (int32_t i = 0; i < 300; ++i) {
+        int32_t code = (i % 4) + 1 + ((i & 4) ? 0x100 : 0);
+        PadQueuePush(code);
+        if (i >= 300 - 255) expected.push_back(code);
+    }
+    EXPECT_EQ(DrainPads(), expected);
+}
+
 TEST_F(PadTest, StickSweepReleasesBeforeItPresses) {
     AttachVirtualPad(2, 1, 12);
     ASSERT_EQ(PadInit(), 2 * 2 + 4 + 12);

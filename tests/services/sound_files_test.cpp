@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,21 @@ TEST_F(SoundFiles, OverlongDataLengthNeverReachesTheMixer) {
     ASSERT_EQ(spy.loadedBytes.size(), 1u);
     EXPECT_EQ(spy.loadedBytes[0], WavWriter().Fmt(1, 16, 44100).Chunk("data", std::string(400, '\x10')).str());
     Mix_FreeChunk(chunk);
+}
+
+TEST_F(SoundFiles, WavTooLargeForAnSdlStreamIsRefused) {
+    // A mapping that is never written past its first bytes costs no memory.
+    const size_t size = size_t(INT_MAX) + 64;
+    void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    std::string head = WavWriter().Fmt(1, 16, 22050).Chunk("data", "", 0xFFFFFFF0).str();
+    memcpy(map, head.data(), head.size());
+    MixerSpy spy;
+    MFstream* s = MFopenMem(map, size);
+    EXPECT_EQ(SndLoadWavChunk(s), nullptr);
+    EXPECT_TRUE(spy.Of("load").empty());
+    MFclose(s);
+    munmap(map, size);
 }
 
 TEST_F(SoundFiles, OnlyRiffWaveReachesTheMixer) {
@@ -207,6 +225,13 @@ TEST_F(SoundFiles, BrokenArchivesFailWhole) {
     std::string farOffset = good;
     farOffset[20] = '\xff';  // first subfile far past the end
     std::string zeroLength = SndArchive({{1, 1, ""}});
+    // One sound whose "next" leads back to itself, with as many sounds declared
+    // as the file has room for headers: the same WAV would load again and again.
+    std::string looped = SndArchive({{1, 1, WavOfMs(20)}});
+    SndArchiveOptions roomFor;
+    roomFor.declaredCount = int64_t(looped.size() - 512) / 16;
+    looped = SndArchive({{1, 1, WavOfMs(20)}}, roomFor);
+    looped.replace(512, 4, std::string("\0\2\0\0", 4));
 
     struct {
         const char* what;
@@ -225,6 +250,7 @@ TEST_F(SoundFiles, BrokenArchivesFailWhole) {
         {"first offset past the end", farOffset},
         {"empty WAV", zeroLength},
         {"truncated archive", good.substr(0, good.size() - 7)},
+        {"subfile chain that loops", looped},
     };
     for (const auto& c : cases) {
         MixerSpy spy;
