@@ -13,6 +13,7 @@
 #include "graphics/sine_table.h"
 #include "graphics/sprite_set.h"
 #include "platform/sdl_video.h"
+#include "services/error.h"
 #include "services/error_state.h"
 #include "services/gamevars.h"
 #include "services/imports.h"
@@ -257,6 +258,7 @@ bool FailsFullscreen(uint32_t flags) {
 }
 
 TEST_F(VideoModeTest, FailedFullscreenSwitchRestoresTheConfiguredMode) {
+    LogReset();  // the log is opened once per process: start it in this test's folder
     game_->settings.width = 320;
     game_->settings.height = 240;
     ASSERT_EQ(GfxSetVideoMode(640, 480, 16, 0), 1);

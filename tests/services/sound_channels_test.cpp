@@ -80,6 +80,9 @@ TEST(SoundInit, MixerChannelCountIsKeptWithinTheLogicalChannels) {
 }
 
 TEST(SoundInit, WithoutADeviceEveryCallIsHarmless) {
+    // The driver is chosen when the audio subsystem starts: stop it so that the
+    // missing driver is what the mixer meets, whatever ran before in this process.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     BuiltinErrorCode = 0;
     testing::internal::CaptureStderr();
@@ -101,6 +104,7 @@ TEST(SoundInit, WithoutADeviceEveryCallIsHarmless) {
     SndChannelSetVolume(100, 0);
     SndChannelSetPan(0, 10);
     SndDeinit();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST_F(SoundChannels, NinthSoundIsRefusedWhileEightPlay) {
