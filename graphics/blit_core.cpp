@@ -36,6 +36,7 @@ bool BlitFetch(SpriteSet* set, int32_t slot, BlitSource* src, BlitDest* dst) {
     if (left > right || top > bottom) return false;
 
     *src = BlitSource{pixels, sprite->width, sprite->height, sprite->axisX, sprite->axisY, palette->table};
-    *dst = BlitDest{targetPixels, pitch, left, top, right, bottom};
+    const bool stream = int64_t(target->height) * pitch * 2 >= kStreamTargetBytes;
+    *dst = BlitDest{targetPixels, pitch, left, top, right, bottom, stream};
     return true;
 }

@@ -1,7 +1,7 @@
 // What the blitter files share: fetching a draw's source and destination, the
-// pixel operation of each blend kind, and the span loops they run in. Each loop
-// is written once and instantiated per kind, so an inner loop carries only its
-// own operation and the transparency test.
+// choice of pixel operation, and the span loops they run in. Each loop is
+// written once and instantiated per kind, so an inner loop carries only its own
+// operation and the transparency test.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "graphics/blend.h"
+#include "graphics/blit_ops.h"
 
 struct SpriteSet;
 
@@ -32,7 +33,24 @@ struct BlitDest {
     int32_t clipTop;
     int32_t clipRight;
     int32_t clipBottom;
+    // The target is larger than the caches: long spans of solid pixels are
+    // written past them, so the writes need not read the target first.
+    bool stream;
 };
+
+// Targets of at least this many bytes are written with streaming stores.
+constexpr int64_t kStreamTargetBytes = int64_t(16) << 20;
+// Spans shorter than this are written the plain way even then.
+constexpr int64_t kStreamSpan = 256;
+
+// Orders a draw's streaming stores before whatever follows it.
+inline void BlitStreamFence(const BlitDest& d) {
+#if ZEMRA_BLIT_SIMD
+    if (d.stream) _mm_sfence();
+#else
+    (void)d;
+#endif
+}
 
 // The palette (the set's override palette, else the sprite's palette slot, each
 // brought up to date) and both pixel pointers. False when anything is missing:
@@ -103,62 +121,14 @@ inline bool AllFinite(std::initializer_list<float> values) {
     return true;
 }
 
-// ---- pixel operations ----
-// Each gives the new target pixel for source index c; kOpaque kinds also draw
-// index 0.
-
-struct OpNormal {
-    static constexpr bool kOpaque = false;
-    const uint16_t* table;
-    uint16_t operator()(uint16_t, uint8_t c) const { return table[c]; }
-};
-
-struct OpOpaque {
-    static constexpr bool kOpaque = true;
-    const uint16_t* table;
-    uint16_t operator()(uint16_t, uint8_t c) const { return table[c]; }
-};
-
-struct OpAdd {
-    static constexpr bool kOpaque = false;
-    const uint16_t* table;
-    uint16_t operator()(uint16_t d, uint8_t c) const { return Rgb565AddSat(d, table[c]); }
-};
-
-struct OpSub {
-    static constexpr bool kOpaque = false;
-    const uint16_t* table;
-    uint16_t operator()(uint16_t d, uint8_t c) const { return Rgb565SubSat(d, table[c]); }
-};
-
-struct OpShadow {
-    static constexpr bool kOpaque = false;
-    uint16_t colour;
-    uint16_t operator()(uint16_t d, uint8_t) const { return Rgb565SubSat(d, colour); }
-};
-
-// addalpha with the source term precomputed; the destination halved by mask.
-template <bool Cap>
-struct OpAlphaHalf {
-    static constexpr bool kOpaque = false;
-    const uint16_t* table;
-    uint16_t operator()(uint16_t d, uint8_t c) const {
-        uint32_t dd = (uint32_t(d) >> 1) & kHalfMask;
-        return Cap ? Rgb565AddSat(table[c], dd) : uint16_t(table[c] + dd);
+template <AlphaDest Dest, class Run>
+void RunAlpha(bool cap, const uint16_t* table, int32_t destAlpha, Run&& run) {
+    if (cap) {
+        run(OpAlpha<Dest, true>{table, destAlpha});
+    } else {
+        run(OpAlpha<Dest, false>{table, destAlpha});
     }
-};
-
-// addalpha with any destination alpha.
-template <bool Cap>
-struct OpAlpha {
-    static constexpr bool kOpaque = false;
-    const uint16_t* table;
-    int32_t destAlpha;
-    uint16_t operator()(uint16_t d, uint8_t c) const {
-        uint32_t dd = Rgb565Scale(d, destAlpha);
-        return Cap ? Rgb565AddSat(table[c], dd) : uint16_t(table[c] + dd);
-    }
-};
+}
 
 // Calls run with the operation of kind K. addalpha takes its routes here: full
 // source over nothing is a plain copy, full over full is add, nothing over full
@@ -175,7 +145,7 @@ void BlitWithOp(const BlitSource& src, const BlitParams& p, Run&& run) {
     } else if constexpr (K == BlitKind::Sub) {
         run(OpSub{src.table});
     } else if constexpr (K == BlitKind::Shadow) {
-        if (p.colour != 0) run(OpShadow{p.colour});
+        if (p.colour != 0) run(OpShadow{{nullptr}, p.colour});
     } else {
         const int32_t s = p.sourceAlpha;
         const int32_t d = p.destAlpha;
@@ -190,15 +160,11 @@ void BlitWithOp(const BlitSource& src, const BlitParams& p, Run&& run) {
         } else if (d == kAlphaOne && cap) {
             run(OpAdd{table});
         } else if (d == kAlphaOne / 2) {
-            if (cap) {
-                run(OpAlphaHalf<true>{table});
-            } else {
-                run(OpAlphaHalf<false>{table});
-            }
-        } else if (cap) {
-            run(OpAlpha<true>{table, d});
+            RunAlpha<AlphaDest::Half>(cap, table, d, run);
+        } else if (d > 0 && d < kAlphaOne) {
+            RunAlpha<AlphaDest::Low>(cap, table, d, run);
         } else {
-            run(OpAlpha<false>{table, d});
+            RunAlpha<AlphaDest::Any>(cap, table, d, run);
         }
     }
 }
@@ -209,58 +175,126 @@ inline bool HasZeroByte(uint64_t v) {
     return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0;
 }
 
-// n target pixels from source bytes read forwards (Step 1) or backwards (Step
-// -1) from s. Eight at a time: a group of transparent pixels is skipped and a
-// group without any is drawn without the test.
+inline uint64_t Load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+#if ZEMRA_BLIT_SIMD
+// The colours of eight indexes (the low byte of v first).
+template <class Op>
+inline __m128i Colours8(uint64_t v, const Op& op) {
+    if constexpr (Op::kConstant) {
+        return _mm_set1_epi16(int16_t(op.Colour(0)));
+    } else {
+        const uint16_t* t = op.table;
+        auto at = [&](int b) { return uint64_t(t[(v >> (8 * b)) & 0xFF]) << (16 * (b & 3)); };
+        const uint64_t lo = at(0) | at(1) | at(2) | at(3);
+        const uint64_t hi = at(4) | at(5) | at(6) | at(7);
+        return _mm_set_epi64x(int64_t(hi), int64_t(lo));
+    }
+}
+
+// The colours of the eight indexes p[0], p[Step], ... p[7 * Step], read from
+// memory: two loads a pixel leave the arithmetic units free.
 template <int Step, class Op>
-inline void SpanRun(uint16_t* d, const uint8_t* s, int64_t n, const Op& op) {
+inline __m128i Colours8At(const uint8_t* p, const Op& op) {
+    if constexpr (Op::kConstant) {
+        return _mm_set1_epi16(int16_t(op.Colour(0)));
+    } else {
+        const uint16_t* t = op.table;
+        auto pair = [&](int b) {
+            return _mm_cvtsi32_si128(int32_t(t[p[Step * b]] | (uint32_t(t[p[Step * (b + 1)]]) << 16)));
+        };
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(0), pair(2)), _mm_unpacklo_epi32(pair(4), pair(6)));
+    }
+}
+
+// Eight target pixels for the indexes in v (not all 0) and their colours s:
+// pixels under index 0 keep their value unless the kind is opaque.
+template <class Op>
+inline void Store8(uint16_t* d, uint64_t v, __m128i s, const Op& op, bool stream) {
+    auto* p = reinterpret_cast<__m128i*>(d);
+    const bool holes = !Op::kOpaque && HasZeroByte(v);
+    if (!Op::kReadsDest && !holes) {
+        if (stream) {
+            _mm_stream_si128(p, s);
+        } else {
+            _mm_storeu_si128(p, s);
+        }
+        return;
+    }
+    const __m128i old = _mm_loadu_si128(p);
+    __m128i r = op.Mix8(old, s);
+    if (holes) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i clear = _mm_cmpeq_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(v)), zero), zero);
+        r = _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, r));
+    }
+    _mm_storeu_si128(p, r);
+}
+#endif
+
+// Pixels before the first 16-byte boundary of a span written with streaming
+// stores, which need aligned addresses.
+inline int64_t StreamHead(const uint16_t* d, int64_t n, bool stream) {
+    if (!stream) return 0;
+    return std::min<int64_t>(n, int64_t((16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15) / 2);
+}
+
+// n target pixels from source indexes read forwards (Step 1) or backwards
+// (Step -1) from s, eight at a time where it can: a group of transparent
+// pixels is skipped whole.
+template <int Step, class Op>
+inline void SpanRun(uint16_t* d, const uint8_t* s, int64_t n, const Op& op, bool stream = false) {
+    auto one = [&](int64_t k) {
+        const uint8_t c = s[Step * k];
+        if (Op::kOpaque || c) d[k] = op.Mix(d[k], op.Colour(c));
+    };
     int64_t k = 0;
-    if constexpr (!Op::kOpaque) {
+    for (const int64_t head = StreamHead(d, n, stream); k < head; ++k) one(k);
+    for (; k + 8 <= n; k += 8) {
+        uint64_t v = Load8(Step > 0 ? s + k : s - k - 7);
+        if constexpr (Step < 0) v = __builtin_bswap64(v);
+        if (!Op::kOpaque && v == 0) continue;
+#if ZEMRA_BLIT_SIMD
+        if constexpr (Op::kSimd) {
+            Store8(d + k, v, Colours8At<Step>(s + Step * k, op), op, stream);
+            continue;
+        }
+#endif
+        for (int64_t b = k; b < k + 8; ++b) one(b);
+    }
+    for (; k < n; ++k) one(k);
+}
+
+// n target pixels from indexes whose colours were looked up beforehand.
+template <class Op>
+inline void SpanPrepared(uint16_t* d, const uint8_t* index, const uint16_t* colours, int64_t n, const Op& op,
+                         bool stream = false) {
+    auto one = [&](int64_t k) {
+        if (!Op::kOpaque && !index[k]) return;
+        if constexpr (Op::kConstant) {
+            d[k] = op.Mix(d[k], op.Colour(0));
+        } else {
+            d[k] = op.Mix(d[k], colours[k]);
+        }
+    };
+    int64_t k = 0;
+    for (const int64_t head = StreamHead(d, n, stream); k < head; ++k) one(k);
+#if ZEMRA_BLIT_SIMD
+    if constexpr (Op::kSimd) {
         for (; k + 8 <= n; k += 8) {
-            uint64_t v;
-            std::memcpy(&v, Step > 0 ? s + k : s - k - 7, 8);
-            if (v == 0) continue;
-            uint16_t* dk = d + k;
-            if (!HasZeroByte(v)) {
-                for (int b = 0; b < 8; ++b) {
-                    uint8_t c = uint8_t(v >> (8 * (Step > 0 ? b : 7 - b)));
-                    dk[b] = op(dk[b], c);
-                }
-            } else {
-                for (int b = 0; b < 8; ++b) {
-                    uint8_t c = uint8_t(v >> (8 * (Step > 0 ? b : 7 - b)));
-                    if (c) dk[b] = op(dk[b], c);
-                }
-            }
+            const uint64_t v = Load8(index + k);
+            if (!Op::kOpaque && v == 0) continue;
+            const __m128i s = Op::kConstant ? _mm_set1_epi16(int16_t(op.Colour(0)))
+                                            : _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + k));
+            Store8(d + k, v, s, op, stream);
         }
     }
-    for (; k < n; ++k) {
-        uint8_t c = s[Step * k];
-        if (Op::kOpaque || c) d[k] = op(d[k], c);
-    }
-}
-
-// n target pixels whose source columns are listed in index.
-template <class Op>
-inline void SpanIndexed(uint16_t* d, const uint8_t* row, const int32_t* index, int64_t n, const Op& op) {
-    for (int64_t k = 0; k < n; ++k) {
-        uint8_t c = row[index[k]];
-        if (Op::kOpaque || c) d[k] = op(d[k], c);
-    }
-}
-
-// n target pixels along a 16.16 walk through the source, written rightwards or
-// (Mirror) leftwards from d. The caller has cut the walk to the sprite.
-template <bool Mirror, class Op>
-inline void SpanWalk(uint16_t* d, const uint8_t* src, int64_t width, int64_t col, int64_t row,
-                     int64_t colStep, int64_t rowStep, int64_t n, const Op& op) {
-    for (int64_t k = 0; k < n; ++k) {
-        uint8_t c = src[(row >> 16) * width + (col >> 16)];
-        if (Op::kOpaque || c) *d = op(*d, c);
-        d += Mirror ? -1 : 1;
-        col += colStep;
-        row += rowStep;
-    }
+#endif
+    for (; k < n; ++k) one(k);
 }
 
 // ---- unscaled placement ----
@@ -281,6 +315,8 @@ void RunUnscaled(const BlitSource& s, const BlitDest& d, int64_t x, int64_t y, c
     const int64_t firstCol = H ? w - 1 - (c0 - left) : c0 - left;
     for (int64_t r = r0; r <= r1; ++r) {
         const int64_t srcRow = V ? h - 1 - (r - top) : r - top;
-        SpanRun<H ? -1 : 1>(d.pixels + r * d.pitch + c0, s.pixels + srcRow * w + firstCol, n, op);
+        SpanRun<H ? -1 : 1>(d.pixels + r * d.pitch + c0, s.pixels + srcRow * w + firstCol, n, op,
+                            d.stream && n >= kStreamSpan);
     }
+    BlitStreamFence(d);
 }

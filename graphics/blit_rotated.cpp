@@ -13,6 +13,10 @@ struct Vertex {
     int64_t row;
 };
 
+// Rows and columns of the tiles a turned picture is drawn in.
+constexpr int64_t kRotatedTileRows = 8;
+constexpr int64_t kRotatedTileCols = 128;
+
 // Pictures reaching further than this from the drawing position are not drawn:
 // their 16.16 edge arithmetic would not fit.
 constexpr float kMaxExtent = 1073741824.0f;
@@ -94,37 +98,77 @@ bool PlanRotated(const BlitSource& s, float x, float y, int32_t w, int64_t t, in
 // Each row's span between the two edges is cut to the clip (mirrored about the
 // drawing position's column for the mirrored form), its first source position
 // is computed from the inverse transform and the rest is walked in 16.16 steps;
-// the pixels at the ends that sample outside the sprite are dropped.
+// the pixels at the ends that sample outside the sprite are dropped. The
+// mirrored form writes the same samples right to left.
+// One row's samples to draw: the first one's column (from the drawing
+// position, before mirroring), its 16.16 source position and the count.
+struct RotatedRun {
+    int64_t row;
+    int64_t x;
+    int64_t col;
+    int64_t srcRow;
+    int64_t n;
+};
+
 template <bool Mirror, class Op>
 void RunRotated(const BlitSource& s, const BlitDest& d, const RotatedPlan& p, const Op& op) {
     const int64_t firstRow = std::max<int64_t>(p.top.row, d.clipTop - p.py);
     const int64_t lastRow = std::min<int64_t>(p.bottom.row, d.clipBottom - p.py);
     const int64_t spanMin = Mirror ? p.px - d.clipRight : d.clipLeft - p.px;
     const int64_t spanMax = Mirror ? p.px - d.clipLeft : d.clipRight - p.px;
-    for (int64_t r = firstRow; r <= lastRow; ++r) {
-        const int64_t leftEdge = p.leftEdge - p.slopeA * (std::min(r, p.left.row) - p.top.row) +
-                                 p.slopeB * std::max<int64_t>(0, r - p.left.row);
-        const int64_t rightEdge = p.rightEdge + p.slopeB * (std::min(r, p.right.row) - p.top.row) -
-                                  p.slopeA * std::max<int64_t>(0, r - p.right.row);
-        const int64_t lo = std::max(leftEdge >> 16, spanMin);
-        const int64_t hi = std::min(rightEdge >> 16, spanMax);
-        if (hi < lo) continue;
-        const float cx = float(p.cosine * lo) / p.xScale2;
-        const float sx = float(p.sine * lo) / p.xScale2;
-        const float cy = float(p.cosine * r) / p.yScale2;
-        const float sy = float(p.sine * r) / p.yScale2;
-        const int64_t col = int64_t(s.axisX) * 65536 + TruncSat64(65536.0f * (cx - sy) / float(p.t));
-        const int64_t row = int64_t(s.axisY) * 65536 + TruncSat64(65536.0f * (sx + cy) / float(p.u));
-        int64_t c0, c1, r0, r1;
-        if (!StepRange(col, p.colStep, s.width, hi - lo + 1, &c0, &c1)) continue;
-        if (!StepRange(row, p.rowStep, s.height, hi - lo + 1, &r0, &r1)) continue;
-        const int64_t k0 = std::max(c0, r0);
-        const int64_t k1 = std::min(c1, r1);
-        if (k1 < k0) continue;
-        const int64_t x0 = lo + k0;
-        uint16_t* dest = d.pixels + (p.py + r) * d.pitch + (Mirror ? p.px - x0 : p.px + x0);
-        SpanWalk<Mirror>(dest, s.pixels, s.width, col + k0 * p.colStep, row + k0 * p.rowStep, p.colStep,
-                         p.rowStep, k1 - k0 + 1, op);
+    // The picture is drawn in tiles of rows and columns, so that the source
+    // pixels one tile reads lie close together whatever the angle.
+    constexpr int64_t kRows = kRotatedTileRows;
+    constexpr int64_t kCols = kRotatedTileCols;
+    RotatedRun runs[kRows];
+    uint8_t samples[kCols];
+    for (int64_t block = firstRow; block <= lastRow; block += kRows) {
+        int64_t count = 0;
+        int64_t from = INT64_MAX;
+        int64_t to = INT64_MIN;
+        for (int64_t r = block; r <= std::min(lastRow, block + kRows - 1); ++r) {
+            const int64_t leftEdge = p.leftEdge - p.slopeA * (std::min(r, p.left.row) - p.top.row) +
+                                     p.slopeB * std::max<int64_t>(0, r - p.left.row);
+            const int64_t rightEdge = p.rightEdge + p.slopeB * (std::min(r, p.right.row) - p.top.row) -
+                                      p.slopeA * std::max<int64_t>(0, r - p.right.row);
+            const int64_t lo = std::max(leftEdge >> 16, spanMin);
+            const int64_t hi = std::min(rightEdge >> 16, spanMax);
+            if (hi < lo) continue;
+            const float cx = float(p.cosine * lo) / p.xScale2;
+            const float sx = float(p.sine * lo) / p.xScale2;
+            const float cy = float(p.cosine * r) / p.yScale2;
+            const float sy = float(p.sine * r) / p.yScale2;
+            const int64_t col = int64_t(s.axisX) * 65536 + TruncSat64(65536.0f * (cx - sy) / float(p.t));
+            const int64_t row = int64_t(s.axisY) * 65536 + TruncSat64(65536.0f * (sx + cy) / float(p.u));
+            int64_t c0, c1, r0, r1;
+            if (!StepRange(col, p.colStep, s.width, hi - lo + 1, &c0, &c1)) continue;
+            if (!StepRange(row, p.rowStep, s.height, hi - lo + 1, &r0, &r1)) continue;
+            const int64_t k0 = std::max(c0, r0);
+            const int64_t k1 = std::min(c1, r1);
+            if (k1 < k0) continue;
+            runs[count++] = RotatedRun{r, lo + k0, col + k0 * p.colStep, row + k0 * p.rowStep, k1 - k0 + 1};
+            from = std::min(from, lo + k0);
+            to = std::max(to, lo + k1);
+        }
+        for (int64_t x = from; x <= to; x += kCols) {
+            for (int64_t i = 0; i < count; ++i) {
+                const RotatedRun& run = runs[i];
+                const int64_t a = std::max(x, run.x);
+                const int64_t b = std::min(x + kCols - 1, run.x + run.n - 1);
+                if (b < a) continue;
+                const int64_t m = b - a + 1;
+                int64_t cc = run.col + (a - run.x) * p.colStep;
+                int64_t rr = run.srcRow + (a - run.x) * p.rowStep;
+                // Gathered in screen order, then drawn as one span.
+                for (int64_t j = 0; j < m; ++j) {
+                    samples[Mirror ? m - 1 - j : j] = s.pixels[(rr >> 16) * s.width + (cc >> 16)];
+                    cc += p.colStep;
+                    rr += p.rowStep;
+                }
+                uint16_t* line = d.pixels + (p.py + run.row) * d.pitch;
+                SpanRun<1>(line + (Mirror ? p.px - b : p.px + a), samples, m, op);
+            }
+        }
     }
 }
 

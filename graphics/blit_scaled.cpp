@@ -77,8 +77,56 @@ bool PlanScaled(const BlitSource& s, const BlitDest& d, float x, float y, float 
     return true;
 }
 
+// The indexes of one source row at the listed columns, and their colours.
+// Doubled: every source column shows twice (an exact scale of 2), so the
+// source is read eight columns at a time and each one spread over two.
+template <class Op>
+void PrepareRow(const uint8_t* from, const int32_t* index, int64_t n, bool doubled, uint8_t* indexes,
+                uint16_t* colours, const Op& op) {
+    int64_t k = 0;
+#if ZEMRA_BLIT_SIMD
+    if (doubled) {
+        // The columns go in pairs once past a first single one.
+        if (n > 1 && index[0] != index[1]) {
+            indexes[0] = from[index[0]];
+            if constexpr (!Op::kConstant) colours[0] = op.Colour(indexes[0]);
+            k = 1;
+        }
+        for (; k + 16 <= n; k += 16) {
+            const uint8_t* at = from + index[k];
+            const __m128i bytes = _mm_cvtsi64_si128(int64_t(Load8(at)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(indexes + k), _mm_unpacklo_epi8(bytes, bytes));
+            if constexpr (!Op::kConstant) {
+                const __m128i c = Colours8At<1>(at, op);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(colours + k), _mm_unpacklo_epi16(c, c));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(colours + k + 8), _mm_unpackhi_epi16(c, c));
+            }
+        }
+    }
+#else
+    (void)doubled;
+#endif
+    for (; k + 8 <= n; k += 8) {
+        uint64_t v = 0;
+        for (int b = 0; b < 8; ++b) v |= uint64_t(from[index[k + b]]) << (8 * b);
+        std::memcpy(indexes + k, &v, 8);
+        if constexpr (!Op::kConstant) {
+#if ZEMRA_BLIT_SIMD
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colours + k), Colours8(v, op));
+#else
+            for (int b = 0; b < 8; ++b) colours[k + b] = op.Colour(indexes[k + b]);
+#endif
+        }
+    }
+    for (; k < n; ++k) {
+        indexes[k] = from[index[k]];
+        if constexpr (!Op::kConstant) colours[k] = op.Colour(indexes[k]);
+    }
+}
+
 // Every row shares one set of source columns: they are listed once per strip
-// of the span and each row reads through the list.
+// of the span. A source row is read through the list (and its colours looked
+// up) once for all the target rows that show it.
 template <bool H, bool V, class Op>
 void RunScaled(const BlitSource& s, const BlitDest& d, const ScaledPlan& p, const Op& op) {
     int64_t k0;
@@ -86,6 +134,8 @@ void RunScaled(const BlitSource& s, const BlitDest& d, const ScaledPlan& p, cons
     if (!StepRange(p.colPos, p.colStep, s.width, p.cols, &k0, &k1)) return;
     constexpr int64_t kStrip = 1024;
     int32_t index[kStrip];
+    uint8_t indexes[kStrip];
+    uint16_t colours[kStrip];
     int64_t pos = p.colPos + k0 * p.colStep;
     const int64_t h = s.height;
     for (int64_t a = k0; a <= k1; a += kStrip) {
@@ -97,12 +147,19 @@ void RunScaled(const BlitSource& s, const BlitDest& d, const ScaledPlan& p, cons
         }
         uint16_t* column = d.pixels + p.firstCol + a;
         int64_t f = p.rowPos;
+        int64_t prepared = -1;
         for (int64_t r = p.firstRow;; ++r) {
             // Past the last row the previous source row is drawn again.
             if ((f >> 16) >= h) f -= 65536;
             const int64_t sr = f >> 16;
             if (sr >= 0 && sr < h) {
-                SpanIndexed(column + r * d.pitch, s.pixels + (V ? h - 1 - sr : sr) * s.width, index, n, op);
+                const int64_t row = V ? h - 1 - sr : sr;
+                if (row != prepared) {
+                    PrepareRow(s.pixels + row * s.width, index, n, !H && p.colStep == 32768, indexes, colours,
+                               op);
+                    prepared = row;
+                }
+                SpanPrepared(column + r * d.pitch, indexes, colours, n, op, d.stream && n >= kStreamSpan);
             } else if (sr - h > p.lastRow - r) {
                 break;  // each later row comes back at most one source row
             }
@@ -110,6 +167,7 @@ void RunScaled(const BlitSource& s, const BlitDest& d, const ScaledPlan& p, cons
             f += p.rowStep;
         }
     }
+    BlitStreamFence(d);
 }
 
 template <BlitKind K, bool H, bool V>

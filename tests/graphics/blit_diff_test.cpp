@@ -304,6 +304,66 @@ TEST_F(BlitDiff, RotatedEveryKindFormAngleAndEdge) {
     }
 }
 
+// Pictures larger than the tiles the turned blitters draw in, and wide
+// spans for the scaled strips.
+TEST_F(BlitDiff, LargePictures) {
+    std::mt19937 rng(16);
+    Harness h(RefRandomSprite(rng, 300, 170, 140, 90, 30), FrameWithClip(rng, 1300, 500, 1));
+    const std::vector<RefBlend> blends = {{RefKind::Normal}, {RefKind::AddAlpha, 100, 150}};
+    for (const RefBlend& b : blends) {
+        for (int mirror = 0; mirror < 2; ++mirror) {
+            for (float angle : {17.0f, 101.5f, 222.0f, 333.3f}) {
+                h.Run(
+                    [&](SpriteSet* set) {
+                        return FastBlitRotated(set, b, mirror, 640, 250, angle, 1.3f, 1.7f, 2.1f, 1);
+                    },
+                    [&](RefFrame& f, const RefSprite& s) {
+                        RefBlitRotated(f, s, b, mirror, 640, 250, angle, 1.3f, 1.7f, 2.1f, 1);
+                    },
+                    [&] { return "large rotated " + Describe(b) + " angle " + std::to_string(angle); });
+            }
+        }
+        for (int flip = 0; flip < 4; ++flip) {
+            const bool fh = flip & 1, fv = flip & 2;
+            for (float scale : {2.0f, 4.3f, 0.7f}) {
+                const float dw = 300 * scale, dh = 170 * scale;
+                h.Run([&](SpriteSet* set) { return FastBlitScaled(set, b, fh, fv, 600.5f, 260.2f, dw, dh); },
+                      [&](RefFrame& f, const RefSprite& s) {
+                          RefBlitScaled(f, s, b, fh, fv, 600.5f, 260.2f, dw, dh);
+                      },
+                      [&] { return "large scaled " + Describe(b) + " scale " + std::to_string(scale); });
+            }
+        }
+    }
+}
+
+// A target too large for the caches is written with streaming stores on long
+// solid spans; the frame must not change for it.
+TEST_F(BlitDiff, StreamingTarget) {
+    std::mt19937 rng(17);
+    RefSprite wide = RefRandomSprite(rng, 1500, 40, 3, 5, 0);
+    Harness h(wide, FrameWithClip(rng, 4096, 2048, 1));
+    const std::vector<RefBlend> blends = {{RefKind::Normal}, {RefKind::Opaque}, {RefKind::AddAlpha, 90, 120}};
+    for (const RefBlend& b : blends) {
+        for (int flip = 0; flip < 4; ++flip) {
+            const bool fh = flip & 1, fv = flip & 2;
+            h.Run([&](SpriteSet* set) { return FastBlitUnscaled(set, b, fh, fv, 1001, 999); },
+                  [&](RefFrame& f, const RefSprite& s) { RefBlitUnscaled(f, s, b, fh, fv, 1001, 999); },
+                  [&] { return "streamed unscaled " + Describe(b) + " flip " + std::to_string(flip); });
+            h.Run([&](SpriteSet* set) { return FastBlitScaled(set, b, fh, fv, 7.3f, 1000.6f, 3000, 80); },
+                  [&](RefFrame& f, const RefSprite& s) {
+                      RefBlitScaled(f, s, b, fh, fv, 7.3f, 1000.6f, 3000, 80);
+                  },
+                  [&] { return "streamed scaled " + Describe(b) + " flip " + std::to_string(flip); });
+        }
+        h.Run([&](SpriteSet* set) { return FastBlitRotated(set, b, true, 2000, 1000, 3, 1.5f, 1, 1, 1); },
+              [&](RefFrame& f, const RefSprite& s) {
+                  RefBlitRotated(f, s, b, true, 2000, 1000, 3, 1.5f, 1, 1, 1);
+              },
+              [&] { return "streamed rotated " + Describe(b); });
+    }
+}
+
 // Random draws over the whole family with a fixed seed.
 TEST_F(BlitDiff, RandomDraws) {
     std::mt19937 rng(15);

@@ -1,0 +1,347 @@
+// The blitters against two baselines measured in the same run: memcpy of the
+// destination bytes, and a plain 256-entry look-up-and-copy loop. "vs_memcpy"
+// is how many times longer a draw takes than the memcpy of the bytes it
+// covers. The big target (4096 x 4096, 32 MiB) does not fit the caches; the
+// 640 x 480 frame is what a game screen draws.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "graphics/blit_dispatch.h"
+#include "graphics/blit_rotated.h"
+#include "graphics/blit_scaled.h"
+#include "graphics/blit_unscaled.h"
+#include "graphics/render_target.h"
+#include "graphics/sine_table.h"
+#include "graphics/sprite_set.h"
+#include "tests/support/blit_reference.h"
+
+namespace {
+
+constexpr int32_t kBig = 4096;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A picture like a drawn background or fighter: runs of shaded colours, and
+// (for sprites with transparency) a clear margin and holes.
+RefSprite Picture(int32_t w, int32_t h, bool transparent, uint32_t seed) {
+    std::mt19937 rng(seed);
+    RefSprite s = RefRandomSprite(rng, 1, 1, 0, 0);
+    s.width = w;
+    s.height = h;
+    s.pixels.assign(size_t(w) * size_t(h), 0);
+    for (int32_t y = 0; y < h; ++y) {
+        int32_t left = transparent ? w / 6 + int32_t(rng() % unsigned(w / 10 + 1)) : 0;
+        int32_t right = transparent ? w - w / 6 - int32_t(rng() % unsigned(w / 10 + 1)) : w;
+        for (int32_t x = left; x < right;) {
+            uint8_t c = uint8_t(1 + rng() % 255);
+            int32_t run = 1 + int32_t(rng() % 12);
+            if (transparent && rng() % 16 == 0) c = 0;
+            for (int32_t k = 0; k < run && x < right; ++k, ++x)
+                s.pixels[size_t(y) * size_t(w) + size_t(x)] = c;
+        }
+    }
+    return s;
+}
+
+// Shortest of a few runs, so that a busy machine does not inflate the baseline.
+template <class F>
+double BestSeconds(int repeats, F&& f) {
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = Clock::now();
+        f();
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+struct BigBuffers {
+    std::vector<uint16_t> from = std::vector<uint16_t>(size_t(kBig) * kBig, 0x1234);
+    std::vector<uint16_t> onto = std::vector<uint16_t>(size_t(kBig) * kBig, 0);
+    std::vector<uint8_t> indexes = std::vector<uint8_t>(size_t(kBig) * kBig, 7);
+    uint16_t table[256];
+    BigBuffers() {
+        for (int i = 0; i < 256; ++i) table[i] = uint16_t(i * 0x0101);
+    }
+};
+
+BigBuffers& Big() {
+    static BigBuffers b;
+    return b;
+}
+
+void Memcpy(size_t pixels) {
+    BigBuffers& b = Big();
+    std::memcpy(b.onto.data(), b.from.data(), pixels * 2);
+    benchmark::DoNotOptimize(b.onto.data());
+    benchmark::ClobberMemory();
+}
+
+void LookupCopy(size_t pixels) {
+    BigBuffers& b = Big();
+    uint16_t* d = b.onto.data();
+    const uint8_t* s = b.indexes.data();
+    for (size_t i = 0; i < pixels; ++i) d[i] = b.table[s[i]];
+    benchmark::DoNotOptimize(b.onto.data());
+    benchmark::ClobberMemory();
+}
+
+// Best time of a baseline over about a fifth of a second of runs, measured
+// right after the draw it is compared with.
+template <class F>
+double BaselineSeconds(size_t pixels, F&& baseline) {
+    baseline(pixels);
+    auto start = Clock::now();
+    baseline(pixels);
+    const double once = std::max(Seconds(start), 1e-7);
+    const int repeats = int(std::clamp(0.2 / once, 5.0, 20000.0));
+    return BestSeconds(repeats, [&] { baseline(pixels); });
+}
+
+// A render target and sprites held for a benchmark.
+class Stage {
+public:
+    Stage(int32_t w, int32_t h) {
+        GfxInitSineTable();
+        RefFrame f;
+        f.width = w;
+        f.height = h;
+        f.pixels.assign(size_t(w) * size_t(h), 0x4208);
+        f.clipRight = w - 1;
+        f.clipBottom = h - 1;
+        target_ = RefMakeTarget(f);
+    }
+    ~Stage() {
+        for (SpriteSet* s : sets_) SprSetFree(s);
+        SprSetFree(target_);
+        Target = RenderTarget{};
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+    SpriteSet* Add(const RefSprite& s) {
+        sets_.push_back(RefMakeSpriteSet(s));
+        return sets_.back();
+    }
+
+private:
+    SpriteSet* target_;
+    std::vector<SpriteSet*> sets_;
+};
+
+// Runs draw under the harness and reports pixels per second and the ratios to
+// both baselines for the same number of destination pixels. A draw is timed
+// by its mean, a baseline by its best run, so the ratios lean against the
+// blitter.
+template <class Draw>
+double Report(benchmark::State& state, size_t pixels, Draw&& draw) {
+    draw();
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        draw();
+        benchmark::ClobberMemory();
+        total += Seconds(start);
+    }
+    const double perDraw = total / double(state.iterations());
+    state.counters["pixels"] =
+        benchmark::Counter(double(pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["vs_memcpy"] = perDraw / BaselineSeconds(pixels, Memcpy);
+    state.counters["vs_lookup"] = perDraw / BaselineSeconds(pixels, LookupCopy);
+    return perDraw;
+}
+
+// ---- baselines ----
+
+void BM_Memcpy(benchmark::State& state) {
+    const size_t pixels = size_t(state.range(0)) * size_t(state.range(1));
+    Report(state, pixels, [&] { Memcpy(pixels); });
+}
+
+void BM_LookupCopy(benchmark::State& state) {
+    const size_t pixels = size_t(state.range(0)) * size_t(state.range(1));
+    Report(state, pixels, [&] { LookupCopy(pixels); });
+}
+
+// ---- the big target ----
+
+enum Kind { kNormal, kOpaque, kAdd, kSub, kAlphaHalf, kAlpha, kShadow };
+const char* const kKindNames[] = {"normal",           "opaque",           "add",   "sub",
+                                  "addalpha 128/128", "addalpha 100/150", "shadow"};
+
+void DrawUnscaled(Kind kind, SpriteSet* set) {
+    switch (kind) {
+        case kNormal:
+            BlitterNormal(set, 0, 0, 0);
+            break;
+        case kOpaque:
+            BlitterOpaque(set, 0, 0, 0);
+            break;
+        case kAdd:
+            BlitterAdd(set, 0, 0, 0);
+            break;
+        case kSub:
+            BlitterSub(set, 0, 0, 0);
+            break;
+        case kAlphaHalf:
+            BlitterAddAlpha(set, 0, 0, 0, 128, 128);
+            break;
+        case kAlpha:
+            BlitterAddAlpha(set, 0, 0, 0, 100, 150);
+            break;
+        case kShadow:
+            break;
+    }
+}
+
+void DrawScaled(Kind kind, SpriteSet* set, float size) {
+    switch (kind) {
+        case kNormal:
+            BlitterNormalScaled(set, 0, 0, 0, size, size);
+            break;
+        case kOpaque:
+            BlitterOpaqueScaled(set, 0, 0, 0, size, size);
+            break;
+        case kAdd:
+            BlitterAddScaled(set, 0, 0, 0, size, size);
+            break;
+        case kSub:
+            BlitterSubScaled(set, 0, 0, 0, size, size);
+            break;
+        case kAlphaHalf:
+            BlitterAddAlphaScaled(set, 0, 0, 0, size, size, 128, 128);
+            break;
+        case kAlpha:
+            BlitterAddAlphaScaled(set, 0, 0, 0, size, size, 100, 150);
+            break;
+        case kShadow:
+            BlitterShadowScaled(set, 0, 0, 0, size, size, 0x0821);
+            break;
+    }
+}
+
+void DrawRotated(Kind kind, SpriteSet* set, float x, float y) {
+    switch (kind) {
+        case kNormal:
+            BlitterNormalRotated(set, 0, x, y, 30, 1, 1, 1, 1);
+            break;
+        case kAdd:
+            BlitterAddRotated(set, 0, x, y, 30, 1, 1, 1, 1);
+            break;
+        case kSub:
+            BlitterSubRotated(set, 0, x, y, 30, 1, 1, 1, 1);
+            break;
+        case kAlphaHalf:
+            BlitterAddAlphaRotated(set, 0, x, y, 30, 1, 1, 1, 1, 128, 128);
+            break;
+        case kAlpha:
+            BlitterAddAlphaRotated(set, 0, x, y, 30, 1, 1, 1, 1, 100, 150);
+            break;
+        case kShadow:
+            BlitterShadowRotated(set, 0, x, y, 30, 1, 1, 1, 1, 0x0821);
+            break;
+        case kOpaque:
+            break;
+    }
+}
+
+// A full-target background: every pixel drawn.
+void BM_BigUnscaled(benchmark::State& state) {
+    state.SetLabel(kKindNames[state.range(0)]);
+    Stage stage(kBig, kBig);
+    SpriteSet* set = stage.Add(Picture(kBig, kBig, false, 1));
+    Report(state, size_t(kBig) * kBig, [&] { DrawUnscaled(Kind(state.range(0)), set); });
+}
+
+void BM_BigScaled2x(benchmark::State& state) {
+    state.SetLabel(kKindNames[state.range(0)]);
+    Stage stage(kBig, kBig);
+    SpriteSet* set = stage.Add(Picture(kBig / 2, kBig / 2, false, 2));
+    Report(state, size_t(kBig) * kBig, [&] { DrawScaled(Kind(state.range(0)), set, float(kBig)); });
+}
+
+// A 2800 x 2800 picture turned by 30 degrees: it covers about 11 million pixels.
+void BM_BigRotated(benchmark::State& state) {
+    state.SetLabel(kKindNames[state.range(0)]);
+    Stage stage(kBig, kBig);
+    const int32_t side = 2800;
+    RefSprite picture = Picture(side, side, false, 3);
+    picture.axisX = side / 2;
+    picture.axisY = side / 2;
+    SpriteSet* set = stage.Add(picture);
+    const float c = kBig / 2.0f;
+    Report(state, size_t(side) * side, [&] { DrawRotated(Kind(state.range(0)), set, c, c); });
+}
+
+// A 300 x 300 picture turned by 30 degrees in a 640 x 480 frame, as fighters
+// and explods are drawn: everything stays in the caches.
+void BM_FrameRotated(benchmark::State& state) {
+    state.SetLabel(kKindNames[state.range(0)]);
+    Stage stage(640, 480);
+    const int32_t side = 300;
+    RefSprite picture = Picture(side, side, false, 4);
+    picture.axisX = side / 2;
+    picture.axisY = side / 2;
+    SpriteSet* set = stage.Add(picture);
+    Report(state, size_t(side) * side, [&] { DrawRotated(Kind(state.range(0)), set, 320, 240); });
+}
+
+// ---- a game frame ----
+
+// 640 x 480: three full-screen background layers at scale 2, two 200 x 200
+// fighters with their shadows, 20 additive explods and a 20-image afterimage
+// trail behind one fighter.
+void BM_SyntheticFrame(benchmark::State& state) {
+    Stage stage(640, 480);
+    SpriteSet* far = stage.Add(Picture(320, 240, false, 10));
+    SpriteSet* mid = stage.Add(Picture(320, 240, true, 11));
+    SpriteSet* near = stage.Add(Picture(320, 240, true, 12));
+    RefSprite fighter = Picture(200, 200, true, 13);
+    fighter.axisX = 100;
+    fighter.axisY = 199;
+    SpriteSet* p1 = stage.Add(fighter);
+    RefSprite other = Picture(200, 200, true, 14);
+    other.axisX = 100;
+    other.axisY = 199;
+    SpriteSet* p2 = stage.Add(other);
+    RefSprite spark = Picture(64, 64, true, 15);
+    spark.axisX = 32;
+    spark.axisY = 32;
+    SpriteSet* explod = stage.Add(spark);
+    auto frame = [&] {
+        BlitOpaqueScaled(far, 0, 0, 0, 2, 2);
+        BlitSpriteScaled(mid, 0, 0, 0, 2, 2, kBlendNone, 256, 0);
+        for (int i = 0; i < 20; ++i) {
+            BlitSpriteScaled(p1, 0, 140 + i * 6, 420, 1, 1, kBlendAddAlpha, 128, 128);
+        }
+        for (SpriteSet* p : {p1, p2}) {
+            BlitShadowRotated(p, 0, p == p1 ? 220.0f : 420.0f, 420, 0, 1, -1, 1, 0.4f, 0x2104);
+            BlitSpriteRotated(p, 0, p == p1 ? 220.0f : 420.0f, 420, 0, 1, 1, 1, 1, kBlendNone, 256, 0);
+        }
+        for (int i = 0; i < 20; ++i) {
+            BlitSprite(explod, 0, 60 + (i * 97) % 520, 80 + (i * 53) % 320, i & 3, kBlendAdd, 256, 0);
+        }
+        BlitSpriteScaled(near, 0, 0, 0, 2, 2, kBlendNone, 256, 0);
+    };
+    const size_t pixels = 3 * 640 * 480 + 20 * 200 * 200 + 2 * 200 * 80 + 2 * 200 * 200 + 20 * 64 * 64;
+    state.counters["ms_per_frame"] = Report(state, pixels, frame) * 1e3;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Memcpy)->Args({kBig, kBig})->Args({640, 480})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupCopy)->Args({kBig, kBig})->Args({640, 480})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigUnscaled)->DenseRange(kNormal, kAlpha)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigScaled2x)->DenseRange(kNormal, kShadow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigRotated)->Arg(kNormal)->DenseRange(kAdd, kShadow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameRotated)->Arg(kNormal)->DenseRange(kAdd, kShadow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyntheticFrame)->Unit(benchmark::kMicrosecond);
