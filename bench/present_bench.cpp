@@ -40,6 +40,17 @@ double MemcpyFrameSeconds() {
     });
 }
 
+// SDL's video stays started for the whole run: a display server such as
+// Xvfb starts afresh when its last client leaves, and the next presenter
+// would find no OpenGL there.
+bool VideoStarted() {
+    static const bool started = [] {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    return started;
+}
+
 // The graphics layer in a render mode with a window of the given size and a
 // frame of coloured blocks made the render target; torn down at scope end.
 struct Presenter {
@@ -47,8 +58,7 @@ struct Presenter {
     bool ready = false;
 
     Presenter(int32_t renderMode, int32_t windowWidth, int32_t windowHeight) {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !GfxInit()) return;
+        if (!VideoStarted() || !GfxInit()) return;
         GfxVideo.renderMode = renderMode;
         if (!GfxSetVideoMode(kFrameWidth, kFrameHeight, 16, 0)) return;
         if (windowWidth != kFrameWidth || windowHeight != kFrameHeight)
@@ -63,7 +73,6 @@ struct Presenter {
         SprSetFree(frame);
         GfxQuit();
         GfxVideo = VideoState{};
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     void Present() {
         GfxPresentStretched(frame);

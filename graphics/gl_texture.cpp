@@ -46,10 +46,14 @@ int32_t GfxTexCreate(FrameTexture* texture) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    // Repeating would filter the left edge against the right one.
+    const int32_t ok = glGetError() == GL_NO_ERROR ? 1 : 0;
+    // Repeating would filter the left edge against the right one. Edge
+    // clamping came after OpenGL 1.1: an implementation without it refuses
+    // the value and keeps repeating, which is no reason to show nothing.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return glGetError() == GL_NO_ERROR ? 1 : 0;
+    DrainGlErrors();
+    return ok;
 }
 
 int32_t GfxTexDelete(FrameTexture* texture) {

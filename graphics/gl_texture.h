@@ -27,8 +27,8 @@ struct FrameTextureState {
 
 extern FrameTextureState GfxFrameTexture;
 
-// Generates and binds a texture with linear filtering and edge clamping.
-// 1 when OpenGL reports no error.
+// Generates and binds a texture with linear filtering and, where OpenGL has
+// it, edge clamping. 1 when OpenGL reports no error but a refused clamp.
 int32_t GfxTexCreate(FrameTexture* texture);
 // 0 while the texture is in use; else deletes it (its name becomes 0) and 1.
 int32_t GfxTexDelete(FrameTexture* texture);

@@ -112,19 +112,20 @@ bool V2Loader::ReadTables(uint32_t spriteOffset, uint32_t paletteOffset) {
 }
 
 // Every literal piece lies inside the literal block; a subset's block holds the
-// palettes and the listed sprites' literal data, one after another.
+// palettes and the listed sprites' literal data, one after another. A linked
+// node (length 0) reads no data, so whatever offset it carries is left alone.
 bool V2Loader::AllocateBlock() {
     int64_t size = list ? 0 : int64_t(literalLength);
     for (size_t i = 0; i < palettes.size(); ++i) {
         const PaletteNode& n = palettes[i];
-        if (int64_t(n.offset) + n.length > literalLength) {
+        if (n.length > 0 && int64_t(n.offset) + n.length > literalLength) {
             return SffFail("Sprite file: palette %zu lies outside the literal data.", i);
         }
         if (list) size += n.length;
     }
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteNode& n = sprites[i];
-        if (n.flags & 1 || !Listed(n)) continue;
+        if (n.flags & 1 || n.length == 0 || !Listed(n)) continue;
         if (int64_t(n.offset) + n.length > literalLength) {
             return SffFail("Sprite file: sprite %u,%u lies outside the literal data.", n.group, n.number);
         }
@@ -228,6 +229,11 @@ bool V2Loader::LoadSprite(size_t i) {
         if (n.width < 0 || n.height < 0) {
             return SffFail("Sprite file: sprite %u,%u has size %i x %i.", n.group, n.number, n.width,
                            n.height);
+        }
+        // Row offsets are ints: a picture past that is broken, not a lack of memory.
+        if (n.height > 1 && int64_t(n.width) * ((n.depth + 7) / 8) * (n.height - 1) > INT32_MAX) {
+            return SffFail("Sprite file: sprite %u,%u of %i x %i at %u bits is too large.", n.group, n.number,
+                           n.width, n.height, n.depth);
         }
         s.width = n.width;
         s.height = n.height;

@@ -150,6 +150,8 @@ DecodePool* DecodePoolCreate(int64_t bytes) {
 }
 
 void DecodePoolFree(DecodePool* pool) {
+    // Sprites freed later release their blocks through the global: it must not dangle.
+    if (SprDecodePool == pool) SprDecodePool = nullptr;
     delete pool;
 }
 

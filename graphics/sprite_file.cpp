@@ -15,15 +15,14 @@ namespace {
 constexpr uint32_t kSffVersion1 = 0x01000100;
 constexpr uint32_t kSffVersion2Max = 0x02000000;
 
-// Reads the header at the stream position and checks the signature; the
-// version, or 0 (with ErrorMessage) for anything that is not a sprite file.
-uint32_t ReadSignedHeader(MFstream* stream, uint8_t* header) {
-    if (!stream || !SffReadHeader(stream, header)) return 0;
-    if (std::memcmp(header, "VorclastSpr", 12) != 0) {
-        SffFail("Not a sprite file.");
-        return 0;
-    }
-    return GfxLeU32(header + 12);
+// Reads the header at the stream position and checks the signature; false
+// (with ErrorMessage) for anything that is not a sprite file. Any version
+// field, 0 included, counts as signed: the subset loader takes them all.
+bool ReadSignedHeader(MFstream* stream, uint8_t* header, uint32_t* version) {
+    if (!stream || !SffReadHeader(stream, header)) return false;
+    if (std::memcmp(header, "VorclastSpr", 12) != 0) return SffFail("Not a sprite file.");
+    *version = GfxLeU32(header + 12);
+    return true;
 }
 
 // The rest of a file as an owned memory stream; null when it cannot be read.
@@ -80,8 +79,8 @@ bool SffReadHeader(MFstream* stream, uint8_t* header) {
 
 SpriteSet* SffLoad(MFstream* stream) {
     uint8_t header[kSffHeaderSize];
-    uint32_t version = ReadSignedHeader(stream, header);
-    if (!version) return nullptr;
+    uint32_t version = 0;
+    if (!ReadSignedHeader(stream, header, &version)) return nullptr;
     SpriteSet* set = nullptr;
     if (version == kSffVersion1) {
         set = SffV1Load(stream, header, nullptr);
@@ -97,8 +96,8 @@ SpriteSet* SffLoad(MFstream* stream) {
 
 SpriteSet* SffLoadSubset(MFstream* stream, const SprListEntry* list) {
     uint8_t header[kSffHeaderSize];
-    uint32_t version = ReadSignedHeader(stream, header);
-    if (!version) return nullptr;
+    uint32_t version = 0;
+    if (!ReadSignedHeader(stream, header, &version)) return nullptr;
     static const SprListEntry kNone[1] = {{-1, 0}};
     if (!list) list = kNone;
     if (version == kSffVersion1) return SffV1Load(stream, header, list);

@@ -184,6 +184,29 @@ TEST_F(PrimTest, SlopedLinesWalkOnePixelPerStep) {
     EXPECT_TRUE(steep.count({7, 2}));
 }
 
+// The walk's decision value starts from the start point's fractional parts,
+// so lines with the same pixel ends can take different rows.
+TEST_F(PrimTest, SlopedLineWalkStartsFromTheFractionalStart) {
+    using Pixels = std::set<std::pair<int32_t, int32_t>>;
+    struct Case {
+        float x1, y1, x2, y2;
+        Pixels want;
+    };
+    const Case cases[] = {
+        {0.5f, 0.9f, 6.5f, 3.2f, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}}},
+        {0.5f, 0.1f, 6.5f, 3.2f, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}}},
+        {1.2f, 7.8f, 9.9f, 2.1f, {{1, 7}, {2, 6}, {3, 5}, {4, 4}, {5, 4}, {6, 3}, {7, 2}, {8, 2}, {9, 1}}},
+        {2.7f, 0.2f, 4.1f, 9.6f, {{2, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 6}, {4, 7}, {4, 8}, {4, 9}}},
+        // Drawn from its left end.
+        {8.9f, 1.5f, 3.3f, 6.25f, {{3, 6}, {4, 5}, {5, 4}, {6, 3}, {7, 3}, {8, 2}}},
+    };
+    for (const Case& c : cases) {
+        Target16 t(12, 12);
+        GfxDrawLine(c.x1, c.y1, c.x2, c.y2, 0xFFFF);
+        EXPECT_EQ(t.Drawn(), c.want) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+    }
+}
+
 TEST_F(PrimTest, LinesAreClippedToTheirCrossings) {
     Target16 t(64, 64);
     GfxSetClipRect(10, 10, 49, 49);

@@ -26,6 +26,8 @@ std::vector<uint8_t> Rgba(int count, int seed) {
     return c;
 }
 
+const SprListEntry kLinkedOnly[] = {{2, 0}, {-1, 0}};
+
 SffV2Sprite Node(uint16_t group, uint16_t number, int w, int h, uint8_t compression, bool translated = false,
                  uint16_t palette = 0) {
     SffV2Sprite s;
@@ -129,10 +131,39 @@ TEST_F(SffV2Test, VersionsAndSignature) {
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->version, 2);
     SprSetFree(set);
-    EXPECT_EQ(SffLoadBytes(SffV2Write(palettes, sprites, 0x02000001)), nullptr);
     std::string unsigned_ = SffV2Write(palettes, sprites);
     unsigned_[11] = 'x';
     EXPECT_EQ(SffLoadBytes(unsigned_), nullptr);
+    const SprListEntry list[] = {{0, 1}, {-1, 0}};
+    EXPECT_EQ(SffLoadBytes(unsigned_, list), nullptr);
+
+    // A whole load refuses any other version; a subset load reads every signed
+    // file that is not version 1 as version 2, a version field of 0 included.
+    for (uint32_t version : {0x02000001u, 0u}) {
+        std::string file = SffV2Write(palettes, sprites, version);
+        EXPECT_EQ(SffLoadBytes(file), nullptr) << version;
+        set = SffLoadBytes(file, list);
+        ASSERT_NE(set, nullptr) << version;
+        EXPECT_EQ(SpritePixels(set, 0, 1), sprites[1].pixels) << version;
+        SprSetFree(set);
+    }
+}
+
+TEST_F(SffV2Test, LinkedNodesIgnoreTheirOffsets) {
+    // Linked nodes read no data: an offset past the literal block (a tool that
+    // kept the translated offset of the sprite it links to) loads as usual.
+    std::string bytes = SffV2Write(palettes, sprites);
+    PutLe32(&bytes, SffV2SpriteNodeAt(7) + 16, 0x00FFFFF0);
+    PutLe32(&bytes, SffV2PaletteNodeAt(sprites.size(), 2) + 8, 0x00FFFFF0);
+    for (const SprListEntry* list : {static_cast<const SprListEntry*>(nullptr), kLinkedOnly}) {
+        SpriteSet* set = SffLoadBytes(bytes, list);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(SprSetFindPalette(set, 1, 3)->colours, SprSetFindPalette(set, 1, 1)->colours);
+        if (!list) {
+            EXPECT_EQ(SpritePixels(set, 2, 0), sprites[3].pixels);
+        }
+        SprSetFree(set);
+    }
 }
 
 TEST_F(SffV2Test, PaletteIndexOutOfRangeLeavesNoPalette) {
@@ -220,6 +251,12 @@ TEST_F(SffV2Test, BrokenFilesFailWithText) {
         {"compression 1", spriteField(1, 14, 1, 1)},
         {"compression 5", spriteField(1, 14, 5, 1)},
         {"negative width", spriteField(2, 4, 0xFFFF, 2)},
+        {"rows too long for their offsets",
+         [=](std::string* b) {
+             spriteField(2, 4, 32767, 2)(b);
+             spriteField(2, 6, 32767, 2)(b);
+             spriteField(2, 15, 32, 1)(b);
+         }},
         {"palette outside its block", paletteField(0, 8, 0x00FFFFF0, 4)},
         {"palette of no colours", paletteField(0, 4, 0, 2)},
         {"palette of 257 colours", paletteField(0, 4, 257, 2)},
@@ -233,8 +270,10 @@ TEST_F(SffV2Test, BrokenFilesFailWithText) {
         std::string bytes = good;
         c.patch(&bytes);
         ErrorMessage.Clear();
+        OutOfMemoryFlag = 0;
         EXPECT_EQ(SffLoadBytes(bytes), nullptr) << c.name;
         EXPECT_FALSE(ErrorMessage.empty()) << c.name;
+        EXPECT_EQ(OutOfMemoryFlag, 0) << c.name;  // a broken file is no lack of memory
     }
     EXPECT_EQ(pool->index.count, 0u);
 }

@@ -249,6 +249,18 @@ TEST_F(SprCacheTest, DecodesOnceThenHits) {
     ExpectConsistent(pool);
 }
 
+TEST_F(SprCacheTest, FreeingTheRunsCacheForgetsIt) {
+    std::string data = EncodeRle8(Pixels(64, 1));
+    uint64_t key = SprNewCacheKey();
+    ASSERT_NE(SprCacheDecode(2, int32_t(data.size()), data.data(), key), nullptr);
+    DecodePoolFree(pool);
+    pool = nullptr;
+    EXPECT_EQ(SprDecodePool, nullptr);
+    // A sprite freed after the cache (shutdown order) finds no cache to touch.
+    SprCacheRelease(key);
+    EXPECT_EQ(SprCacheDecode(2, int32_t(data.size()), data.data(), key), nullptr);
+}
+
 TEST_F(SprCacheTest, RefusesWhatItCannotDecode) {
     std::string data = EncodeRle8(Pixels(10, 5));
     uint64_t key = SprNewCacheKey();
