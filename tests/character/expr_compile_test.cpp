@@ -367,7 +367,7 @@ TEST_F(ExprCompileTest, Dump) {
 
 TEST_F(ExprCompileTest, SetAndCopy) {
     Expr src{};
-    ASSERT_EQ(ExprCompile("helper(var(1)), name = \"Kung\" && cond(1, time, 2) + var(1)", &src, &cd_, nullptr, 0),
+    ASSERT_EQ(ExprCompile("helper(var(1)), name = \"Vexa\" && cond(1, time, 2) + var(1)", &src, &cd_, nullptr, 0),
               1);
     const std::string original = ExprPostfix(src);
 
@@ -397,7 +397,7 @@ TEST_F(ExprCompileTest, SetAndCopy) {
         if (deep.kinds.bytes[i] == kExprTrig && deep.code.words[i].trig->code == 90) name = deep.code.words[i].trig;
     }
     ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(static_cast<const char*>(name->data), "Kung");
+    EXPECT_STREQ(static_cast<const char*>(name->data), "Vexa");
     EXPECT_EQ(name->redirect, kRedirectHelper);
     EXPECT_EQ(ExprPostfix(name->redirectId), "1 T343");
 

@@ -34,7 +34,7 @@ protected:
         vars_.gameTime = 42;
         Game = &vars_;
         PlayerInstallServicesImports();
-        std::strcpy(player_.name, "Kung");
+        std::strcpy(player_.name, "Vexa");
         player_.id = 7;
         player_.stateNo = 200;
         player_.fvar[3] = std::numeric_limits<float>::quiet_NaN();
@@ -96,7 +96,7 @@ protected:
         }
         std::string console = Console("");  // a long warning wraps onto the next line
         if (*warning) {
-            EXPECT_EQ(console, std::string("42  : Warning: Player Kung (7) in state 200: ") + warning);
+            EXPECT_EQ(console, std::string("42  : Warning: Player Vexa (7) in state 200: ") + warning);
         } else {
             EXPECT_EQ(console, "");
         }
@@ -285,7 +285,7 @@ TEST_F(ExprEvalTest, EntryPoints) {
     EXPECT_EQ(ExprEvalInt(&player_, &half, 0), 2);
     EXPECT_EQ(Console(), "");
     EXPECT_EQ(ExprEvalInt(&player_, &half, 1), 2);
-    EXPECT_EQ(Console(), "42 Warning: expression truncated to integer:|player Kung (7) in state 200: 2.500000");
+    EXPECT_EQ(Console(), "42 Warning: expression truncated to integer:|player Vexa (7) in state 200: 2.500000");
     ExprSetFloat(&half, -2.5f);
     EXPECT_EQ(ExprEvalInt(&player_, &half, 0), -2);
     EXPECT_FLOAT_EQ(ExprEvalFloat(&player_, &half), -2.5f);
@@ -462,7 +462,7 @@ TEST_F(ExprEvalFatalTest, MalformedAndOverflow) {
     kinds[0] = kExprOper;
     bad.count = 1;
     EXPECT_EXIT(ExprEvalInt(&player_, &bad, 0), ::testing::ExitedWithCode(1),
-                "  42: Fatal: Player Kung \\(7\\) in state 200: malformed expression");
+                "  42: Fatal: Player Vexa \\(7\\) in state 200: malformed expression");
     EXPECT_EXIT(ExprEvalFloat(&player_, &bad), ::testing::ExitedWithCode(1), "malformed expression");
     auto fill = [] {
         for (int i = 0; i < kExprStackSize; ++i) ExprPushInt(i);

@@ -308,15 +308,15 @@ TEST_F(TriggerCompileTest, QuotedAndLetteredComparisons) {
         {"(teammode = simul)", {121, 0, kCmpEq, 0, 1}},
         {"hitdefattr = SC, NA, SP", {48, 0, kCmpEq, 0, 1 + 2 + 8 + 1024}},
         {"hitdefattr != A, AA", {48, 0, kCmpNe, 0, 4 + 56}},
-        {"p2name = \"Kung Fu Man\"", {91, 0, kCmpEq, 0, 1}},
+        {"p2name = \"Vexa Stormy\"", {91, 0, kCmpEq, 0, 1}},
         {"authorname != \"x\"", {94, 0, kCmpNe, 0, 1}},
         {"enemy, name = \"x\"", {90, kRedirectEnemy, kCmpEq, 0, 1}},
     };
     for (const auto& c : cases) Check(c.text, kOld, c.want);
 
     Expr e{};
-    ASSERT_EQ(ExprCompile("name = \"Kung Fu Man\"", &e, &cd_, nullptr, 0), 1);
-    EXPECT_STREQ(static_cast<const char*>(ExprLastTrigger(e)->data), "Kung Fu Man");
+    ASSERT_EQ(ExprCompile("name = \"Vexa Stormy\"", &e, &cd_, nullptr, 0), 1);
+    EXPECT_STREQ(static_cast<const char*>(ExprLastTrigger(e)->data), "Vexa Stormy");
     ExprFree(&e);
 
     EXPECT_EQ(Fail("command = \"B\""), "Undefined command label: \"B\".\nIf not misspelling in CNS, check CMD");

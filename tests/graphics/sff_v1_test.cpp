@@ -221,11 +221,11 @@ struct SffOpenTest : TempDirTest {
 
 TEST_F(SffOpenTest, OpensByExtensionBufferedOrNot) {
     Rgb a = TestRgb256(0);
-    WriteFile("chars/kfm/kfm.sff", SffV1Write(Subfiles()));
+    WriteFile("chars/vex/vex.sff", SffV1Write(Subfiles()));
     WriteFile("data/Portrait.PCX", PcxWrite8(2, 1, {7, 8}, &a));
     for (int buffered : {0, 1}) {
         CfgBufferedRead = buffered;
-        SpriteSet* set = SffOpen("chars\\KFM\\kfm.sff");
+        SpriteSet* set = SffOpen("chars\\VEX\\vex.sff");
         ASSERT_NE(set, nullptr) << buffered;
         EXPECT_EQ(set->sprites->usedCount, 4);
         EXPECT_EQ(SpritePixels(set, 0, 0), Picture(4, 3, 1));

@@ -9,21 +9,21 @@ namespace {
 class ContentPathTest : public TempDirTest {};
 
 TEST_F(ContentPathTest, ResolvesCaseAndSeparators) {
-    WriteFile("chars/KFM/kfm.DEF", "def");
-    WriteFile("chars/KFM/sprites/Kfm.sff", "sff");
+    WriteFile("chars/VEX/vex.DEF", "def");
+    WriteFile("chars/VEX/sprites/Vex.sff", "sff");
     WriteFile("data/x.cfg", "cfg");
 
     struct {
         const char* name;
         const char* found;  // null: not found
     } cases[] = {
-        {"chars/KFM/kfm.DEF", "chars/KFM/kfm.DEF"},  // exact
-        {"chars/kfm/kfm.def", "chars/KFM/kfm.DEF"},
-        {"CHARS\\kfm\\KFM.def", "chars/KFM/kfm.DEF"},
-        {"./chars//kfm/sprites/KFM.SFF", "./chars/KFM/sprites/Kfm.sff"},
-        {"chars/kfm", nullptr},           // folders are not files
-        {"chars/kfm/", nullptr},
-        {"chars/kfm/missing.def", nullptr},
+        {"chars/VEX/vex.DEF", "chars/VEX/vex.DEF"},  // exact
+        {"chars/vex/vex.def", "chars/VEX/vex.DEF"},
+        {"CHARS\\vex\\VEX.def", "chars/VEX/vex.DEF"},
+        {"./chars//vex/sprites/VEX.SFF", "./chars/VEX/sprites/Vex.sff"},
+        {"chars/vex", nullptr},           // folders are not files
+        {"chars/vex/", nullptr},
+        {"chars/vex/missing.def", nullptr},
         {"", nullptr},
         {"data/x.cfg/", nullptr},
     };
@@ -38,10 +38,10 @@ TEST_F(ContentPathTest, ResolvesCaseAndSeparators) {
         }
     }
 
-    std::string abs = dir_.path() + "/CHARS/kfm/KFM.def";
+    std::string abs = dir_.path() + "/CHARS/vex/VEX.def";
     std::string found;
     ASSERT_TRUE(PathResolveContent(abs, &found));
-    EXPECT_EQ(found, dir_.path() + "/chars/KFM/kfm.DEF");
+    EXPECT_EQ(found, dir_.path() + "/chars/VEX/vex.DEF");
 
     FILE* f = PathOpenContent("Data\\X.CFG", "rb", &found);
     ASSERT_NE(f, nullptr);
@@ -65,7 +65,7 @@ TEST(PathWriteName, RefusesEscapes) {
         const char* name;
         bool safe;
     } cases[] = {
-        {"zemra001.png", true}, {"chars/kfm/kfm.ai", true}, {"a..b/c", true},
+        {"zemra001.png", true}, {"chars/vex/vex.ai", true}, {"a..b/c", true},
         {"../x", false},        {"chars/../../x", false},   {"chars\\..\\x", false},
         {"/etc/passwd", false}, {"\\x", false},             {"C:x", false},
         {"", false},            {"..", false},

@@ -118,23 +118,23 @@ protected:
 };
 
 TEST_F(WarnTest, WarningsUseTheirExactFormats) {
-    FakePlayer kfm{"Kung Fu Man", 56, 200};
+    FakePlayer vex{"Vexa Stormy", 56, 200};
     FakePlayer other{"Other", 57, 5000};
-    WarnPlayer(AsPlayer(&kfm), "Invalid value");
-    WarnPlayerf(AsPlayer(&kfm), "var(%d) out of range", 61);
-    WarnPlayerRedirected(AsPlayer(&kfm), AsPlayer(&other), "bad anim");
+    WarnPlayer(AsPlayer(&vex), "Invalid value");
+    WarnPlayerf(AsPlayer(&vex), "var(%d) out of range", 61);
+    WarnPlayerRedirected(AsPlayer(&vex), AsPlayer(&other), "bad anim");
     Game->gameTime = 12345;
-    WarnPlayer(AsPlayer(&kfm), "late");
+    WarnPlayer(AsPlayer(&vex), "late");
     const std::string redirected =
-        "7   : Warning: Player Kung Fu Man (56) in state 200: in redirected trigger from player Other (57) in "
+        "7   : Warning: Player Vexa Stormy (56) in state 200: in redirected trigger from player Other (57) in "
         "state 5000: bad anim";
     EXPECT_EQ(Shown(Game->console),
               (std::vector<std::string>{
-                  "7   : Warning: Player Kung Fu Man (56) in state 200: Invalid value",
-                  "7   : Warning: Player Kung Fu Man (56) in state 200: var(61) out of range",
+                  "7   : Warning: Player Vexa Stormy (56) in state 200: Invalid value",
+                  "7   : Warning: Player Vexa Stormy (56) in state 200: var(61) out of range",
                   redirected.substr(0, 76),  // the ring cuts lines at 76 characters
                   redirected.substr(76),
-                  "12345: Warning: Player Kung Fu Man (56) in state 200: late",
+                  "12345: Warning: Player Vexa Stormy (56) in state 200: late",
               }));
 }
 

@@ -89,11 +89,11 @@ TEST_F(FatalExitDeathTest, ReportsOnStandardErrorAndExitsWithOne) {
         {
             atexit(PrintWorkingDirAtExit);
             if (chdir("/") != 0) abort();  // somewhere else, as a loader might leave it
-            FatalExitf("%s\nError loading %s", ErrorMessage.c_str(), "chars/kfm/kfm.def");
+            FatalExitf("%s\nError loading %s", ErrorMessage.c_str(), "chars/vex/vex.def");
         },
         ::testing::ExitedWithCode(1),
         AllOf(HasSubstr("sound closed\n"),
-              HasSubstr("Zemra Error\nError message: inner cause\nError loading chars/kfm/kfm.def\n\n"),
+              HasSubstr("Zemra Error\nError message: inner cause\nError loading chars/vex/vex.def\n\n"),
               HasSubstr("cwd at exit: " + start + "\n")));
     const std::string log = ReadFile("zemra.log");
     const std::string tail = "Loading system...\nExit with an error.\n\nLog file successfully closed.\n";

@@ -24,8 +24,8 @@ TEST_F(LogTest, FirstCallEmptiesTheFileAndWritesTheHeader) {
     LogPrintf("Initializing sound...");
     EXPECT_EQ(ReadFile("zemra.log"), kHeader + "Initializing sound...");  // flushed at once
     LogPrintf("%s\n", "OK");
-    LogPrintf("Loading character %s...\n", "kfm");
-    EXPECT_EQ(ReadFile("zemra.log"), kHeader + "Initializing sound...OK\nLoading character kfm...\n");
+    LogPrintf("Loading character %s...\n", "vex");
+    EXPECT_EQ(ReadFile("zemra.log"), kHeader + "Initializing sound...OK\nLoading character vex...\n");
 }
 
 TEST_F(LogTest, CloseLogClosesForGood) {

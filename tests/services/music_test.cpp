@@ -81,7 +81,7 @@ TEST_F(Music, KindsThatCannotBeMusic) {
     EXPECT_STREQ(ErrorMessage.c_str(), "Music file not supported: music/fx.wav");
     EXPECT_EQ(BgmChange(&slot, "music/fx.wav", 1), 0);
     EXPECT_STREQ(ErrorMessage.c_str(), "Error loading BGM: music/fx.wav");
-    EXPECT_EQ(BgmLoad("chars/kfm.zip", &slot, 1), 0);
+    EXPECT_EQ(BgmLoad("chars/vex.zip", &slot, 1), 0);
     EXPECT_EQ(slot.kind, kBgmNone);
 
     // A file that does not load leaves the slot empty without an error.

@@ -76,7 +76,7 @@ TEST_F(ParserTest, EveryLineEndAndStreamKindParsesAlike) {
             .Bom()
             .Line("top = 1")
             .Group("Info")
-            .KeyComment("name", "\"Kung\"", 20, "shown")
+            .KeyComment("name", "\"Vexa\"", 20, "shown")
             .Blank()
             .CommentAt(7, "indented")
             .Group("Data")
@@ -84,7 +84,7 @@ TEST_F(ParserTest, EveryLineEndAndStreamKindParsesAlike) {
             .NoFinalEnding()
             .str();
     };
-    const std::vector<std::string> want = {"top = 1", "[Info]", "name = \"Kung\"", "[Data]", "life = 1000"};
+    const std::vector<std::string> want = {"top = 1", "[Info]", "name = \"Vexa\"", "[Data]", "life = 1000"};
     for (auto e : {DefText::Ending::kLf, DefText::Ending::kCrLf, DefText::Ending::kCr}) {
         for (StreamSource src : kAllStreamSources) {
             StreamPtr s = OpenStreamOver(src, build(e));
@@ -426,16 +426,16 @@ TEST_F(ParserTest, Unquote) {
 
 TEST_F(ParserTest, StringGetters) {
     std::string longValue(600, 'q');
-    ParserPtr p = ParseText("name = \"Kung Fu\"\nlong = " + longValue + "\nq = \"a;b\"\nesc = \"x\\ty\"\n");
+    ParserPtr p = ParseText("name = \"Vexa Ra\"\nlong = " + longValue + "\nq = \"a;b\"\nesc = \"x\\ty\"\n");
     std::string s;
     EXPECT_EQ(TPGetString(p.get(), "name", &s), 1);
-    EXPECT_EQ(s, "\"Kung Fu\"");  // as written
+    EXPECT_EQ(s, "\"Vexa Ra\"");  // as written
     EXPECT_EQ(TPGetString(p.get(), "long", &s), 1);
     EXPECT_EQ(s, longValue.substr(0, 511));
     EXPECT_EQ(TPRequireString(p.get(), "name", 48, &s), 1);
-    EXPECT_EQ(s, "Kung Fu");
+    EXPECT_EQ(s, "Vexa Ra");
     EXPECT_EQ(TPRequireString(p.get(), "name", 4, &s), 1);
-    EXPECT_EQ(s, "\"Kun");  // cut before unquoting: no longer quoted
+    EXPECT_EQ(s, "\"Vex");  // cut before unquoting: no longer quoted
     EXPECT_EQ(TPRequireString(p.get(), "q", 48, &s), 1);
     EXPECT_EQ(s, "\"a");  // the comment cut took the closing quote
     char* alloc = TPGetStringAlloc(p.get(), "esc");
@@ -500,12 +500,12 @@ TEST_F(ParserTest, LoadFile) {
     MFerror = 0;
     EXPECT_EQ(TPLoadFile("chars/none.def"), nullptr);
     EXPECT_EQ(MFerror, kMFerrOpen);
-    WriteFile("Chars/KFM/Kfm.Def", "[Info]\nname = \"kfm\"\n");
-    ParserPtr p(TPLoadFile("chars\\kfm\\kfm.def"));
+    WriteFile("Chars/VEX/Vex.Def", "[Info]\nname = \"vex\"\n");
+    ParserPtr p(TPLoadFile("chars\\vex\\vex.def"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->rawLines, nullptr);
     TPSelectGroup(p.get(), "info");
-    EXPECT_EQ(Value(p.get(), "name"), "\"kfm\"");
+    EXPECT_EQ(Value(p.get(), "name"), "\"vex\"");
 }
 
 }  // namespace

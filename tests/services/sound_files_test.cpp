@@ -263,12 +263,12 @@ TEST_F(SoundFiles, BrokenArchivesFailWhole) {
 }
 
 TEST_F(SoundFiles, LoadFileByKindAndPath) {
-    WriteFile("chars/kfm/KFM.SND", SndArchive({{0, 0, WavOfMs(5)}, {1, 0, WavOfMs(5)}}));
+    WriteFile("chars/vex/VEX.SND", SndArchive({{0, 0, WavOfMs(5)}, {1, 0, WavOfMs(5)}}));
     WriteFile("data/Hit.Wav", WavOfMs(5));
     WriteFile("data/hit.ogg", WavOfMs(5));
     for (int buffered : {0, 1}) {
         CfgBufferedRead = buffered;
-        SndTable* snd = SndLoadFile("chars\\kfm\\kfm.snd");
+        SndTable* snd = SndLoadFile("chars\\vex\\vex.snd");
         ASSERT_NE(snd, nullptr) << buffered;
         EXPECT_EQ(snd->pool->usedCount, 2);
         SndTableFree(snd);

@@ -158,8 +158,8 @@ TEST_F(StreamTest, OpenFailures) {
 }
 
 TEST_F(StreamTest, OpenResolvesContentPaths) {
-    WriteFile("Chars/Kfm/KFM.def", "x");
-    StreamPtr s(MFopen("chars\\kfm\\kfm.DEF", "rt"));
+    WriteFile("Chars/Vex/VEX.def", "x");
+    StreamPtr s(MFopen("chars\\vex\\vex.DEF", "rt"));
     ASSERT_TRUE(s);
     EXPECT_EQ(MFgetc(s.get()), 'x');
     WriteZip("Chars/Pack.ZIP", {{"a.txt", "y"}});

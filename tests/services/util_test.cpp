@@ -86,17 +86,17 @@ TEST(Util, PathSplitAndResolve) {
 class PathFindFileTest : public TempDirTest {};
 
 TEST_F(PathFindFileTest, SearchOrderAndErrors) {
-    WriteFile("chars/kfm/common.cns", "caller");
+    WriteFile("chars/vex/common.cns", "caller");
     WriteFile("data/common.cns", "data");
     WriteFile("data/only.cns", "data");
     WriteFile("Motif/Sys.def", "motif");
     std::string path, dir;
 
-    ASSERT_EQ(PathFindFile("common.cns", &path, &dir, "chars/kfm/"), 1);
+    ASSERT_EQ(PathFindFile("common.cns", &path, &dir, "chars/vex/"), 1);
     EXPECT_EQ(ReadFile(path), "caller");
-    EXPECT_EQ(dir, "chars/kfm/");
+    EXPECT_EQ(dir, "chars/vex/");
 
-    ASSERT_EQ(PathFindFile("only.cns", &path, &dir, "chars/kfm/"), 1);
+    ASSERT_EQ(PathFindFile("only.cns", &path, &dir, "chars/vex/"), 1);
     EXPECT_EQ(path, "data/only.cns");
 
     ASSERT_EQ(PathFindFile("data/only.cns", &path, nullptr, nullptr), 1);
@@ -111,16 +111,16 @@ TEST_F(PathFindFileTest, SearchOrderAndErrors) {
     Game = nullptr;
 
     // A Windows-style name with a drive, backslashes and the wrong case.
-    ASSERT_EQ(PathFindFile("C:chars\\KFM\\Common.CNS", &path, &dir, nullptr), 1);
+    ASSERT_EQ(PathFindFile("C:chars\\VEX\\Common.CNS", &path, &dir, nullptr), 1);
     EXPECT_EQ(ReadFile(path), "caller");
-    EXPECT_EQ(dir, "./chars/kfm/");
+    EXPECT_EQ(dir, "./chars/vex/");
 
     ErrorMessage.Clear();
-    EXPECT_EQ(PathFindFile("missing.cns", &path, &dir, "chars/kfm/"), 0);
+    EXPECT_EQ(PathFindFile("missing.cns", &path, &dir, "chars/vex/"), 0);
     EXPECT_STREQ(ErrorMessage.c_str(), "Can't find file missing.cns");
 
     // A folder is not a file.
-    EXPECT_EQ(PathFindFile("chars/kfm", &path, nullptr, nullptr), 0);
+    EXPECT_EQ(PathFindFile("chars/vex", &path, nullptr, nullptr), 0);
 }
 
 TEST_F(PathFindFileTest, RootedAndLongPaths) {
