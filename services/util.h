@@ -33,6 +33,8 @@ int ToLowerAscii(int c);
 
 // 1 when a and b agree ignoring case up to the end of the shorter one.
 int StrPrefixI(std::string_view a, std::string_view b);
+// 1 when a and b have the same length and agree ignoring case.
+int StrEqualI(std::string_view a, std::string_view b);
 // 1 when the first n characters agree (ignoring case) and neither ends within them; 1 for n <= 0.
 int StrNEqualI(std::string_view a, std::string_view b, int n);
 int StrNEqual(std::string_view a, std::string_view b, int n);
@@ -51,6 +53,9 @@ int32_t RoundToInt(double x);
 // int32 range give the nearest limit. Every float from content that becomes an
 // int goes through this.
 int32_t FloatToIntSat(double x);
+// The nearest int32 to a 64-bit value: sums and products of int32 values from
+// content are formed in 64 bits and brought back through this.
+int32_t Int64ToIntSat(int64_t x);
 
 struct CoordSpace {
     float width;
