@@ -1,4 +1,4 @@
-// Small helpers every loader uses: checked allocation, file kinds, 7-bit
+// Small helpers every loader uses: checked allocation, file fields, file kinds, 7-bit
 // character tests, comparisons, paths, rounding, coordinate spaces, dates.
 #pragma once
 
@@ -9,6 +9,11 @@
 
 // Zeroed block of count x size bytes (free with free()); null sets OutOfMemoryFlag.
 void* CallocChecked(size_t count, size_t size);
+
+// A little-endian 32-bit field of a file image.
+inline uint32_t LeU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 enum FileKind {
     kFileOther = 0,
