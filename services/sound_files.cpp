@@ -18,8 +18,6 @@ namespace {
 constexpr int64_t kSndHeaderSize = 512;
 constexpr int64_t kSndSubfileHeaderSize = 16;
 
-bool InMemory(const MFstream* s) { return s->kind == kMFmemory || s->kind == kMFzip; }
-
 // The bytes of a memory stream from its cursor on.
 std::string_view MemoryRest(const MFstream* s) {
     return std::string_view(reinterpret_cast<const char*>(s->cursor), size_t(s->bufferEnd - s->cursor));
@@ -98,7 +96,7 @@ MFstream* SndSanitizeWav(MFstream* stream) {
     if (stream->kind == kMFfile) {
         file = FileRestToMemory(stream);
         if (!file) return nullptr;
-    } else if (!InMemory(stream)) {
+    } else if (!MFinMemory(stream)) {
         return nullptr;
     }
     std::string cleaned;
@@ -169,7 +167,7 @@ SndTable* SndLoadSnd(MFstream* stream) {
         // A memory archive already holds the bytes: the WAV is read in place
         // (the mixer makes its own copy of the samples).
         MFstream* wav = nullptr;
-        if (InMemory(stream)) {
+        if (MFinMemory(stream)) {
             wav = MFopenMem(stream->cursor, size_t(length));
         } else {
             auto* buf = static_cast<unsigned char*>(malloc(length ? size_t(length) : 1));

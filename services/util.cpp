@@ -138,7 +138,9 @@ int32_t FloatToIntSat(double x) {
     return int32_t(x);
 }
 
-int32_t Int64ToIntSat(int64_t x) { return x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : int32_t(x); }
+int32_t Int64ToIntSat(int64_t x) {
+    return x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : int32_t(x);
+}
 
 int32_t RoundToInt(double x) { return FloatToIntSat(std::floor(x + 0.5)); }
 
