@@ -23,6 +23,24 @@ constexpr const char* kKeyGroupKeys[kKeyMapControlCount] = {"Jump", "Crouch", "L
                                                             "C",    "X",      "Y",    "Z",     "Start"};
 constexpr const char* kKeyboardGroups[2] = {"p1 keys", "p2 keys"};
 constexpr const char* kJoystickGroups[2] = {"P1 joystick", "P2 joystick"};
+// [Input] joystick types by player, read at start-up and read and written by the options screen.
+constexpr const char* kJoystickTypeKeys[2] = {"p1.joystick.type", "p2.joystick.type"};
+
+// The [Options] keys, read back and written back in this order.
+struct OptionKey {
+    const char* key;
+    int32_t GameOptions::*field;
+};
+constexpr OptionKey kOptionKeys[] = {
+    {"Difficulty", &GameOptions::difficulty},
+    {"Life", &GameOptions::life},
+    {"Time", &GameOptions::time},
+    {"GameSpeed", &GameOptions::gameSpeed},
+    {"WavVolume", &GameOptions::wavVolume},
+    {"MidiVolume", &GameOptions::midiVolume},
+    {"Team.1VS2Life", &GameOptions::team1VS2Life},
+    {"Team.LoseOnKO", &GameOptions::teamLoseOnKO},
+};
 
 bool SelectGroup(TextParser* p, const char* name) { return TPSelectGroup(p, name) >= 0; }
 
@@ -271,8 +289,7 @@ bool LoadInput(TextParser* p, Settings* s) {
     s->joystickType[0] = s->joystickType[1] = 0;
     ReadInt(p, "p1.usekeyboard", &s->useKeyboard[0]);
     ReadInt(p, "p2.usekeyboard", &s->useKeyboard[1]);
-    ReadInt(p, "p1.joystick.type", &s->joystickType[0]);
-    ReadInt(p, "p2.joystick.type", &s->joystickType[1]);
+    for (int i = 0; i < 2; ++i) ReadInt(p, kJoystickTypeKeys[i], &s->joystickType[i]);
     FollowJoystickTypes(s);
     return true;
 }
@@ -376,14 +393,7 @@ void CfgLoadOptions() {
     if (!p) FatalExitf("Error loading options");
     GameOptions* o = &s->options;
     if (SelectGroup(p.get(), "Options")) {
-        ReadInt(p.get(), "Difficulty", &o->difficulty);
-        ReadInt(p.get(), "Life", &o->life);
-        ReadInt(p.get(), "Time", &o->time);
-        ReadInt(p.get(), "GameSpeed", &o->gameSpeed);
-        ReadInt(p.get(), "WavVolume", &o->wavVolume);
-        ReadInt(p.get(), "MidiVolume", &o->midiVolume);
-        ReadInt(p.get(), "Team.1VS2Life", &o->team1VS2Life);
-        ReadInt(p.get(), "Team.LoseOnKO", &o->teamLoseOnKO);
+        for (const OptionKey& k : kOptionKeys) ReadInt(p.get(), k.key, &(o->*k.field));
         std::string motif;
         if (TPRequireString(p.get(), "motif", kMotifPathMaxLength, &motif)) s->motifPath = motif;
     }
@@ -396,8 +406,7 @@ void CfgLoadOptions() {
         FillNone(&s->keyMap[i], kKeyCodeNone);
     }
     if (SelectGroup(p.get(), "Input")) {
-        ReadInt(p.get(), "p1.joystick.type", &s->joystickType[0]);
-        ReadInt(p.get(), "p2.joystick.type", &s->joystickType[1]);
+        for (int i = 0; i < 2; ++i) ReadInt(p.get(), kJoystickTypeKeys[i], &s->joystickType[i]);
     }
     FollowJoystickTypes(s);
     for (int i = 0; i < 2; ++i) {
@@ -416,18 +425,10 @@ void CfgSaveOptions() {
     if (!p) FatalExitf("Error saving options");
     const GameOptions& o = s->options;
     if (SelectGroup(p.get(), "Options")) {
-        TPSetValue(p.get(), "Difficulty", "%i", int(o.difficulty));
-        TPSetValue(p.get(), "Life", "%i", int(o.life));
-        TPSetValue(p.get(), "Time", "%i", int(o.time));
-        TPSetValue(p.get(), "GameSpeed", "%i", int(o.gameSpeed));
-        TPSetValue(p.get(), "WavVolume", "%i", int(o.wavVolume));
-        TPSetValue(p.get(), "MidiVolume", "%i", int(o.midiVolume));
-        TPSetValue(p.get(), "Team.1VS2Life", "%i", int(o.team1VS2Life));
-        TPSetValue(p.get(), "Team.LoseOnKO", "%i", int(o.teamLoseOnKO));
+        for (const OptionKey& k : kOptionKeys) TPSetValue(p.get(), k.key, "%i", int(o.*k.field));
     }
     if (SelectGroup(p.get(), "Input")) {
-        TPSetValue(p.get(), "p1.joystick.type", "%i", int(s->joystickType[0]));
-        TPSetValue(p.get(), "p2.joystick.type", "%i", int(s->joystickType[1]));
+        for (int i = 0; i < 2; ++i) TPSetValue(p.get(), kJoystickTypeKeys[i], "%i", int(s->joystickType[i]));
     }
     for (int i = 0; i < 2; ++i) {
         if (SelectGroup(p.get(), kKeyboardGroups[i])) CfgWriteKeyGroup(WithNoneAsZero(s->keyMap[i], kKeyCodeNone), p.get());
