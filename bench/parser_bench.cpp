@@ -3,12 +3,11 @@
 // takes than the split.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "services/parser.h"
-#include "services/stream.h"
+#include "tests/support/bench_timing.h"
 #include "tests/support/def_text.h"
 
 namespace {
@@ -53,20 +52,9 @@ size_t MemchrLines(const std::string& text) {
     return lines;
 }
 
-template <class F>
-double SecondsPerRun(F&& f, int repeats) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-}
-
 int32_t ParseOnce(const std::string& text) {
-    MFstream* s = MFopenMem(text.data(), text.size());
-    TextParser* p = TPParseStream(s, 0);
-    int32_t lines = p ? p->lineCount : -1;
-    TPFree(p);
-    MFclose(s);
-    return lines;
+    TextParserPtr p = ParseDefText(text);
+    return p ? p->lineCount : -1;
 }
 
 void BM_ParseDefinitionText(benchmark::State& state) {

@@ -4,7 +4,6 @@
 // reading the archive's subfiles.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +12,7 @@
 #include "services/settings.h"
 #include "services/sound.h"
 #include "services/stream.h"
+#include "tests/support/bench_timing.h"
 #include "tests/support/snd_file.h"
 #include "tests/support/wav_file.h"
 
@@ -75,13 +75,6 @@ size_t ReadSubfiles(std::vector<unsigned char>* buf) {
     return total;
 }
 
-template <class F>
-double SecondsPer(F&& f, int repeats) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-}
-
 void BM_SndLoadSnd200(benchmark::State& state) {
     if (!OpenMixer()) {
         state.SkipWithError("no mixer");
@@ -96,8 +89,8 @@ void BM_SndLoadSnd200(benchmark::State& state) {
         SndTableFree(table);
     }
     std::vector<unsigned char> buf;
-    double loadSeconds = SecondsPer([] { SndTableFree(LoadFromMemory()); }, 20);
-    double readSeconds = SecondsPer([&] { ReadSubfiles(&buf); }, 2000);
+    double loadSeconds = SecondsPerRun([] { SndTableFree(LoadFromMemory()); }, 20);
+    double readSeconds = SecondsPerRun([&] { ReadSubfiles(&buf); }, 2000);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSounds);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Archive().size()));
     state.counters["sounds_per_s"] = kSounds / loadSeconds;

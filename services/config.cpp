@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "services/error.h"
@@ -12,11 +11,6 @@
 #include "services/util.h"
 
 namespace {
-
-struct ParserFree {
-    void operator()(TextParser* p) const { TPFree(p); }
-};
-using ParserPtr = std::unique_ptr<TextParser, ParserFree>;
 
 // The key names of a key group in file order, matching kKeyMapControlSlots.
 constexpr const char* kKeyGroupKeys[kKeyMapControlCount] = {"Jump", "Crouch", "Left", "Right", "A", "B",
@@ -326,7 +320,7 @@ void LoadJoystickMaps(TextParser* p, Settings* s) {
 // Resets [Config] FirstRun in the file, so that the next run is not a first
 // one. The file may be read-only: nothing is reported.
 void ClearFirstRun() {
-    ParserPtr p(TPLoadConfig());
+    TextParserPtr p(TPLoadConfig());
     if (!p || !SelectGroup(p.get(), "Config")) return;
     if (TPSetValue(p.get(), "FirstRun", "%s", "0") == 1) TPSaveConfig(p.get());
 }
@@ -355,7 +349,7 @@ void CfgWriteKeyGroup(const KeyMap& keyMap, TextParser* parser) {
 int CfgLoad() {
     if (!Game) return Fail("Can't access config.");
     Settings* s = &Game->settings;
-    ParserPtr p(TPLoadFile(kConfigPath));
+    TextParserPtr p(TPLoadFile(kConfigPath));
     if (!p) {
         ErrorMessage.Printf("Can't open config file %s.", kConfigPath);
         return 0;
@@ -389,7 +383,7 @@ void CfgSetOptionDefaults() {
 void CfgLoadOptions() {
     if (!Game) FatalExitf("Error loading options");
     Settings* s = &Game->settings;
-    ParserPtr p(TPLoadFile(kConfigPath));
+    TextParserPtr p(TPLoadFile(kConfigPath));
     if (!p) FatalExitf("Error loading options");
     GameOptions* o = &s->options;
     if (SelectGroup(p.get(), "Options")) {
@@ -421,7 +415,7 @@ void CfgLoadOptions() {
 void CfgSaveOptions() {
     if (!Game) FatalExitf("Error saving options");
     const Settings* s = &Game->settings;
-    ParserPtr p(TPLoadConfig());
+    TextParserPtr p(TPLoadConfig());
     if (!p) FatalExitf("Error saving options");
     const GameOptions& o = s->options;
     if (SelectGroup(p.get(), "Options")) {

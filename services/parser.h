@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -55,6 +56,11 @@ TextParser* TPParseStream(MFstream* stream, int keepRawLines);
 TextParser* TPLoadFile(const char* path);
 TextParser* TPLoadConfig();
 void TPFree(TextParser* parser);
+// Owns a parser and frees it with TPFree.
+struct TextParserFree {
+    void operator()(TextParser* parser) const { TPFree(parser); }
+};
+using TextParserPtr = std::unique_ptr<TextParser, TextParserFree>;
 // Only parsers made afterwards see the new prefix.
 void TPSetLanguage(const char* code);
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,18 +16,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-struct ParserFree {
-    void operator()(TextParser* p) const { TPFree(p); }
-};
-using ParserPtr = std::unique_ptr<TextParser, ParserFree>;
-
-ParserPtr ParseText(const std::string& text, int keepRaw = 0) {
-    MFstream* s = MFopenMem(text.data(), text.size());
-    ParserPtr p(TPParseStream(s, keepRaw));
-    MFclose(s);
-    return p;
-}
 
 std::vector<std::string> Lines(const TextParser* p) {
     return std::vector<std::string>(p->lines.begin(), p->lines.end());
@@ -59,12 +46,12 @@ TEST_F(ParserTest, CleaningKeepsOnlyTheTextOfEachLine) {
         {"", {}},
     };
     for (const auto& c : cases) {
-        ParserPtr p = ParseText(c.text);
+        TextParserPtr p = ParseDefText(c.text);
         ASSERT_TRUE(p);
         EXPECT_EQ(Lines(p.get()), c.lines) << c.text;
         EXPECT_EQ(p->lineCount, int32_t(c.lines.size()));
     }
-    ParserPtr p = ParseText("[A]\n[Bad\n[B] c]\n[C ]\n");
+    TextParserPtr p = ParseDefText("[A]\n[Bad\n[B] c]\n[C ]\n");
     EXPECT_EQ(p->groups, (std::vector<int32_t>{0, 2, 3}));
     EXPECT_STREQ(p->textBlock + strlen(p->lines.back()) + (p->lines.back() - p->textBlock) + 1, "[TPEnd]");
 }
@@ -89,7 +76,7 @@ TEST_F(ParserTest, EveryLineEndAndStreamKindParsesAlike) {
         for (StreamSource src : kAllStreamSources) {
             StreamPtr s = OpenStreamOver(src, build(e));
             ASSERT_TRUE(s);
-            ParserPtr p(TPParseStream(s.get(), 0));
+            TextParserPtr p(TPParseStream(s.get(), 0));
             ASSERT_TRUE(p) << StreamSourceName(src);
             EXPECT_EQ(Lines(p.get()), want) << StreamSourceName(src) << " ending " << int(e);
             EXPECT_EQ(p->groupCount, 2);
@@ -110,7 +97,7 @@ TEST_F(ParserTest, LargeTextsReadAlikeFromEveryKind) {
     std::vector<std::string> want;
     for (StreamSource src : kAllStreamSources) {
         StreamPtr s = OpenStreamOver(src, text);
-        ParserPtr p(TPParseStream(s.get(), 1));
+        TextParserPtr p(TPParseStream(s.get(), 1));
         ASSERT_TRUE(p) << StreamSourceName(src);
         if (want.empty()) want = Lines(p.get());
         EXPECT_EQ(Lines(p.get()), want) << StreamSourceName(src);
@@ -127,7 +114,7 @@ TEST_F(ParserTest, ParsesFromTheStreamPosition) {
     std::string text = "skip me\nk = v\n";
     MFstream* s = MFopenMem(text.data(), text.size());
     MFseek(s, 8, 0);
-    ParserPtr p(TPParseStream(s, 0));
+    TextParserPtr p(TPParseStream(s, 0));
     MFclose(s);
     EXPECT_EQ(Lines(p.get()), (std::vector<std::string>{"k = v"}));
 }
@@ -137,7 +124,7 @@ TEST_F(ParserTest, LongLinesSplitWithoutOverrunningTheBlock) {
     for (size_t length : {4094u, 4095u, 4096u, 8190u, 8191u, 40000u}) {
         DefText t;
         for (int i = 0; i < 30; ++i) t.Line(std::string(length, char('a' + i % 26)));
-        ParserPtr p = ParseText(t.NoFinalEnding().str());
+        TextParserPtr p = ParseDefText(t.NoFinalEnding().str());
         ASSERT_TRUE(p);
         size_t pieces = (length + 4094) / 4095;
         ASSERT_EQ(size_t(p->lineCount), 30 * pieces) << length;
@@ -150,7 +137,7 @@ TEST_F(ParserTest, LongLinesSplitWithoutOverrunningTheBlock) {
     }
     // A piece is cleaned as a line of its own: here the second piece is a key.
     std::string text = "; " + std::string(4093, 'c') + "life = 5\n";
-    ParserPtr p = ParseText(text);
+    TextParserPtr p = ParseDefText(text);
     EXPECT_EQ(Value(p.get(), "life"), "5");
 }
 
@@ -163,7 +150,7 @@ TEST_F(ParserTest, GroupMatching) {
                            .Group("Info")
                            .Key("k", "dup")
                            .str();
-    ParserPtr p = ParseText(text);
+    TextParserPtr p = ParseDefText(text);
     struct {
         const char* name;
         const char* k;  // value of k in the selected group, null when not found
@@ -180,13 +167,13 @@ TEST_F(ParserTest, GroupMatching) {
         EXPECT_EQ(Value(p.get(), "k"), c.k) << c.name;
     }
     // A header that lacks its "]" ends the group above and cannot be selected.
-    p = ParseText(DefText().Group("A").Key("a", "1").UnclosedHeader("Notes").Key("b", "2").str());
+    p = ParseDefText(DefText().Group("A").Key("a", "1").UnclosedHeader("Notes").Key("b", "2").str());
     EXPECT_EQ(TPFindGroup(p.get(), "Notes"), -1);
     ASSERT_GE(TPFindGroup(p.get(), "A"), 0);
     EXPECT_EQ(Value(p.get(), "a"), "1");
     EXPECT_EQ(Value(p.get(), "b"), "<absent>");
     // A header on the last line: an empty group whose offset is the end marker's.
-    p = ParseText("k=1\n[Last]\n");
+    p = ParseDefText("k=1\n[Last]\n");
     int32_t off = TPFindGroup(p.get(), "last");
     ASSERT_GE(off, 0);
     EXPECT_STREQ(p->textBlock + off, "[TPEnd]");
@@ -198,18 +185,18 @@ TEST_F(ParserTest, LanguagePrefixIsTriedFirst) {
     TPSetLanguage("jap");  // only three characters count
     std::string both = DefText().Group("Info").Key("n", "plain").LangGroup("jap", "Info").Key("n", "local").str();
     std::string plain = DefText().Group("Info").Key("n", "plain").str();
-    ParserPtr p = ParseText(both);
+    TextParserPtr p = ParseDefText(both);
     EXPECT_STREQ(p->languagePrefix, "jap");
     ASSERT_GE(TPSelectGroup(p.get(), "info"), 0);
     EXPECT_EQ(Value(p.get(), "n"), "local");
     ASSERT_GE(TPFindGroup(p.get(), "Info"), 0);  // never applies the prefix
     EXPECT_EQ(Value(p.get(), "n"), "plain");
-    p = ParseText(plain);
+    p = ParseDefText(plain);
     ASSERT_GE(TPSelectGroup(p.get(), "Info"), 0);
     EXPECT_EQ(Value(p.get(), "n"), "plain");
 
     TPSetLanguage(nullptr);
-    p = ParseText(both);
+    p = ParseDefText(both);
     ASSERT_GE(TPSelectGroup(p.get(), "Info"), 0);
     EXPECT_EQ(Value(p.get(), "n"), "plain");
     // A parser keeps the prefix it was made with.
@@ -227,14 +214,14 @@ TEST_F(ParserTest, KeyMatching) {
         {"pos = a = b", "a = b"},   {"position = 1", "<absent>"}, {"pos =", ""},
     };
     for (const auto& c : cases) {
-        ParserPtr p = ParseText(std::string("[G]\n") + c.line + "\n");
+        TextParserPtr p = ParseDefText(std::string("[G]\n") + c.line + "\n");
         TPFindGroup(p.get(), "G");
         EXPECT_EQ(Value(p.get(), "pos"), c.value) << c.line;
     }
 }
 
 TEST_F(ParserTest, RepeatedKeysAndTheCursor) {
-    ParserPtr p = ParseText("above = 0\n[G]\nk = 1\nx = 9\nk = 2\n[H]\nk = 3\n");
+    TextParserPtr p = ParseDefText("above = 0\n[G]\nk = 1\nx = 9\nk = 2\n[H]\nk = 3\n");
     EXPECT_EQ(Value(p.get(), "above"), "0");  // keys before the first header are readable
     EXPECT_EQ(Value(p.get(), "k"), "<absent>");
     TPFindGroup(p.get(), "G");
@@ -254,14 +241,14 @@ TEST_F(ParserTest, RepeatedKeysAndTheCursor) {
     EXPECT_EQ(TPGetNextValue(p.get(), "x"), nullptr);
     EXPECT_EQ(p->cursor, 4);  // a miss leaves the cursor
     // A group written twice: only the first copy is ever read.
-    p = ParseText("[G]\na = 1\n[G]\na = 2\nb = 3\n");
+    p = ParseDefText("[G]\na = 1\n[G]\na = 2\nb = 3\n");
     TPSelectGroup(p.get(), "G");
     EXPECT_EQ(Value(p.get(), "a"), "1");
     EXPECT_EQ(Value(p.get(), "b"), "<absent>");
 }
 
 TEST_F(ParserTest, AbsentKeysLeaveOutputsUntouched) {
-    ParserPtr p = ParseText("[G]\nk = 5\n");
+    TextParserPtr p = ParseDefText("[G]\nk = 5\n");
     TPSelectGroup(p.get(), "G");
     int32_t i = 77;
     float f = 7.5f;
@@ -284,7 +271,7 @@ TEST_F(ParserTest, AbsentKeysLeaveOutputsUntouched) {
     EXPECT_EQ(b, 2);
     EXPECT_STREQ(word, "keep");
 
-    p = ParseText("");
+    p = ParseDefText("");
     EXPECT_EQ(p->lineCount, 0);
     EXPECT_EQ(p->groupCount, 0);
     EXPECT_EQ(TPGetInt(p.get(), "k", &i), 0);
@@ -306,7 +293,7 @@ TEST_F(ParserTest, IntAndFloatValues) {
         {"1e999", 1, INFINITY},  {"-1e39", -1, -INFINITY},   {"010", 10, 10.0f},
     };
     for (const auto& c : cases) {
-        ParserPtr p = ParseText(std::string("v = ") + c.text + "\n");
+        TextParserPtr p = ParseDefText(std::string("v = ") + c.text + "\n");
         int32_t i = -7;
         float f = -7;
         EXPECT_EQ(TPGetInt(p.get(), "v", &i), 1);
@@ -384,7 +371,7 @@ TEST_F(ParserTest, ScanOtherConversions) {
 }
 
 TEST_F(ParserTest, ScanThroughTheParser) {
-    ParserPtr p = ParseText("[G]\nv = 1,2,3\nw = 7\n");
+    TextParserPtr p = ParseDefText("[G]\nv = 1,2,3\nw = 7\n");
     TPSelectGroup(p.get(), "G");
     int32_t a = 0, b = 0;
     EXPECT_EQ(TPScan(p.get(), "v", "%i,%i", &a, &b), 2);
@@ -426,7 +413,7 @@ TEST_F(ParserTest, Unquote) {
 
 TEST_F(ParserTest, StringGetters) {
     std::string longValue(600, 'q');
-    ParserPtr p = ParseText("name = \"Vexa Ra\"\nlong = " + longValue + "\nq = \"a;b\"\nesc = \"x\\ty\"\n");
+    TextParserPtr p = ParseDefText("name = \"Vexa Ra\"\nlong = " + longValue + "\nq = \"a;b\"\nesc = \"x\\ty\"\n");
     std::string s;
     EXPECT_EQ(TPGetString(p.get(), "name", &s), 1);
     EXPECT_EQ(s, "\"Vexa Ra\"");  // as written
@@ -454,7 +441,7 @@ TEST_F(ParserTest, GroupWalksAndLineWalks) {
                            .Group("begin action 20")
                            .Line("1,0, 0,0, -1")
                            .str();
-    ParserPtr p = ParseText(text);
+    TextParserPtr p = ParseDefText(text);
     p->currentGroup = -1;
     std::vector<std::string> headers;
     while (const char* h = TPNextGroup(p.get())) headers.emplace_back(h);
@@ -479,14 +466,14 @@ TEST_F(ParserTest, GroupWalksAndLineWalks) {
     EXPECT_EQ(p->groupStart, 6);
 
     // Before any group is selected, walks and getters see the lines above the first header.
-    p = ParseText(text);
+    p = ParseDefText(text);
     EXPECT_STREQ(TPFirstLine(p.get()), "pre");
     EXPECT_EQ(TPNextLine(p.get()), nullptr);
     EXPECT_STREQ(TPNextGroup(p.get()), "[Statedef 200]");  // the current group starts at 0
 }
 
 TEST_F(ParserTest, SharedRecordsFreeTheTextOnce) {
-    ParserPtr p = ParseText("[G]\nk = v\n");
+    TextParserPtr p = ParseDefText("[G]\nk = v\n");
     auto* copy = new TextParser(*p);
     ++*copy->sharedCount;
     TPFree(p.release());
@@ -501,7 +488,7 @@ TEST_F(ParserTest, LoadFile) {
     EXPECT_EQ(TPLoadFile("chars/none.def"), nullptr);
     EXPECT_EQ(MFerror, kMFerrOpen);
     WriteFile("Chars/VEX/Vex.Def", "[Info]\nname = \"vex\"\n");
-    ParserPtr p(TPLoadFile("chars\\vex\\vex.def"));
+    TextParserPtr p(TPLoadFile("chars\\vex\\vex.def"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->rawLines, nullptr);
     TPSelectGroup(p.get(), "info");

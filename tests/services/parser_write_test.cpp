@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "services/parser.h"
@@ -13,11 +12,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-struct ParserFree {
-    void operator()(TextParser* p) const { TPFree(p); }
-};
-using ParserPtr = std::unique_ptr<TextParser, ParserFree>;
 
 const char kCfg[] = "data/zemra.cfg";
 
@@ -41,7 +35,7 @@ TEST_F(ParserWriteTest, SetValueKeepsCommentsInTheirColumn) {
     };
     for (const auto& c : cases) {
         WriteFile(kCfg, "[G]\n" + c.raw + "\n");
-        ParserPtr p(TPLoadConfig());
+        TextParserPtr p(TPLoadConfig());
         ASSERT_TRUE(p);
         TPSelectGroup(p.get(), "G");
         EXPECT_EQ(TPSetValue(p.get(), c.key, "%s", c.value), 1) << c.raw;
@@ -51,12 +45,12 @@ TEST_F(ParserWriteTest, SetValueKeepsCommentsInTheirColumn) {
 
 TEST_F(ParserWriteTest, SetValueFailures) {
     WriteFile(kCfg, "[G]\nk = 1\nbare\tx\n[H]\nother = 2\n");
-    ParserPtr p(TPLoadConfig());
+    TextParserPtr p(TPLoadConfig());
     ASSERT_TRUE(p);
     TPSelectGroup(p.get(), "G");
     EXPECT_EQ(TPSetValue(p.get(), "other", "%i", 5), 0);  // not in the current group
     EXPECT_EQ(TPSetValue(p.get(), "bare", "%i", 5), -1);  // no "=" to write after
-    ParserPtr plain(TPLoadFile(kCfg));
+    TextParserPtr plain(TPLoadFile(kCfg));
     TPSelectGroup(plain.get(), "G");
     EXPECT_EQ(TPSetValue(plain.get(), "k", "%i", 5), -1);  // made without raw lines
     EXPECT_EQ(TPSaveConfig(plain.get()), 0);
@@ -74,7 +68,7 @@ TEST_F(ParserWriteTest, SetValueFailures) {
     };
     for (const auto& c : noEquals) {
         WriteFile(kCfg, "[G]\n" + c.raw + "\n");
-        ParserPtr q(TPLoadConfig());
+        TextParserPtr q(TPLoadConfig());
         ASSERT_TRUE(q);
         TPSelectGroup(q.get(), "G");
         ASSERT_GE(TPFindKeyLine(q.get(), c.key), 0) << c.key;
@@ -90,7 +84,7 @@ TEST_F(ParserWriteTest, SaveKeepsEveryByteButTheNewValue) {
     std::string text = "\xEF\xBB\xBF; head\r\n[Config]\r\nFirstRun = 1   ; once\r\n\r\n[Video]\nWidth=640\r" +
                        longLine + "\n\t\n[Sound]\r\nVolume = 100";
     WriteFile(kCfg, text);
-    ParserPtr p(TPLoadConfig());
+    TextParserPtr p(TPLoadConfig());
     ASSERT_TRUE(p);
     EXPECT_EQ(TPSaveConfig(p.get()), 1);
     EXPECT_EQ(ReadFile(kCfg), text);
@@ -107,7 +101,7 @@ TEST_F(ParserWriteTest, SaveKeepsEveryByteButTheNewValue) {
     EXPECT_EQ(ReadFile(kCfg), want);
     EXPECT_FALSE(FileExists("data/zemra.cfg.tmp"));
 
-    ParserPtr again(TPLoadConfig());
+    TextParserPtr again(TPLoadConfig());
     TPSelectGroup(again.get(), "video");
     int32_t w = 0;
     EXPECT_EQ(TPGetInt(again.get(), "width", &w), 1);
@@ -117,7 +111,7 @@ TEST_F(ParserWriteTest, SaveKeepsEveryByteButTheNewValue) {
 TEST_F(ParserWriteTest, SaveKeepsTinyFiles) {
     for (std::string text : {"", "\xEF\xBB\xBF", "\xEF\xBB\xBF\r\n", "\r", "x"}) {
         WriteFile(kCfg, text);
-        ParserPtr p(TPLoadConfig());
+        TextParserPtr p(TPLoadConfig());
         ASSERT_TRUE(p);
         EXPECT_EQ(TPSaveConfig(p.get()), 1);
         EXPECT_EQ(ReadFile(kCfg), text);
@@ -129,7 +123,7 @@ TEST_F(ParserWriteTest, SplitLineKeyRewritesOnlyItsOwnPiece) {
     // the "=" of the first piece.
     std::string first = "a = " + std::string(4091, 'x');
     WriteFile(kCfg, first + "k = 1 ;c\n");
-    ParserPtr p(TPLoadConfig());
+    TextParserPtr p(TPLoadConfig());
     ASSERT_EQ(TPSetValue(p.get(), "k", "%i", 2), 1);
     EXPECT_EQ(p->rawLines->lines[0], first + "k = 2 ;c");
 }
@@ -137,7 +131,7 @@ TEST_F(ParserWriteTest, SplitLineKeyRewritesOnlyItsOwnPiece) {
 TEST_F(ParserWriteTest, FailedSaveLeavesTheFileWhole) {
     const std::string text = DefText().Group("Config").Key("FirstRun", "1").str();
     WriteFile(kCfg, text);
-    ParserPtr p(TPLoadConfig());
+    TextParserPtr p(TPLoadConfig());
     ASSERT_TRUE(p);
     TPSelectGroup(p.get(), "Config");
     ASSERT_EQ(TPSetValue(p.get(), "FirstRun", "0"), 1);
@@ -154,7 +148,7 @@ TEST_F(ParserWriteTest, FailedSaveLeavesTheFileWhole) {
 TEST_F(ParserWriteTest, ReadOnlyConfigIsLeftAlone) {
     const std::string text = "[Config]\nFirstRun = 1\n";
     WriteFile(kCfg, text);
-    ParserPtr p(TPLoadConfig());
+    TextParserPtr p(TPLoadConfig());
     ASSERT_TRUE(p);
     TPSelectGroup(p.get(), "Config");
     ASSERT_EQ(TPSetValue(p.get(), "FirstRun", "0"), 1);
@@ -175,7 +169,7 @@ TEST_F(ParserWriteTest, ReadOnlyConfigIsLeftAlone) {
 TEST_F(ParserWriteTest, SaveFindsTheFileWhateverItsCase) {
     WriteFile("Data/Zemra.CFG", "[Config]\nFirstRun = 1\n");
     chmod("Data/Zemra.CFG", 0640);
-    ParserPtr p(TPLoadConfig());
+    TextParserPtr p(TPLoadConfig());
     ASSERT_TRUE(p);
     TPSelectGroup(p.get(), "Config");
     ASSERT_EQ(TPSetValue(p.get(), "FirstRun", "0"), 1);

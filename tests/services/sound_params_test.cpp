@@ -1,24 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "services/music.h"
 #include "services/parser.h"
 #include "services/sound.h"
-#include "services/stream.h"
 #include "tests/support/def_text.h"
 
 namespace {
 
-struct ParserFree {
-    void operator()(TextParser* p) const { TPFree(p); }
-};
-
-std::unique_ptr<TextParser, ParserFree> Parse(const std::string& text) {
-    MFstream* s = MFopenMem(text.data(), text.size());
-    std::unique_ptr<TextParser, ParserFree> p(TPParseStream(s, 0));
-    MFclose(s);
+TextParserPtr Parse(const std::string& text) {
+    TextParserPtr p = ParseDefText(text);
     if (p) TPSelectGroup(p.get(), "Info");
     return p;
 }

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "services/stream.h"
+
 namespace {
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
@@ -49,4 +51,11 @@ std::string DefText::str() const {
         if (finalEnding_ || i + 1 < lines_.size()) out += eol;
     }
     return out;
+}
+
+TextParserPtr ParseDefText(std::string_view text, int keepRawLines) {
+    MFstream* s = MFopenMem(text.data(), text.size());
+    TextParserPtr p(TPParseStream(s, keepRawLines));
+    MFclose(s);
+    return p;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/parser.h"
+
 class DefText {
 public:
     enum class Ending { kLf, kCrLf, kCr };
@@ -50,3 +52,6 @@ private:
     bool finalEnding_ = true;
     std::vector<std::string> lines_;
 };
+
+// Parses a definition text as a file would be, from a memory stream.
+TextParserPtr ParseDefText(std::string_view text, int keepRawLines = 0);
