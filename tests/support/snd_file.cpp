@@ -1,6 +1,6 @@
 #include "tests/support/snd_file.h"
 
-#include "tests/support/wav_file.h"
+#include "tests/support/le_bytes.h"
 
 std::string SndArchive(const std::vector<SndEntry>& entries, const SndArchiveOptions& options) {
     std::string s(options.signature);

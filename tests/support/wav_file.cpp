@@ -1,12 +1,6 @@
 #include "tests/support/wav_file.h"
 
-void PutLe32(std::string* s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s->push_back(char(v >> (8 * i)));
-}
-
-void PutLe16(std::string* s, uint32_t v) {
-    for (int i = 0; i < 2; ++i) s->push_back(char(v >> (8 * i)));
-}
+#include "tests/support/le_bytes.h"
 
 WavWriter& WavWriter::Fmt(int channels, int bits, int rate) {
     channels_ = channels;

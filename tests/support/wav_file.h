@@ -37,6 +37,3 @@ private:
 std::string WavPcm(int channels, int bits, int rate, int frames);
 // A 16-bit mono 22050 Hz file of the given length in milliseconds.
 std::string WavOfMs(int milliseconds);
-
-void PutLe32(std::string* s, uint32_t v);
-void PutLe16(std::string* s, uint32_t v);

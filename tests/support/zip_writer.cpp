@@ -2,19 +2,10 @@
 
 #include <zlib.h>
 
+#include "tests/support/le_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-void Put16(std::string* out, uint32_t v) {
-    out->push_back(char(v & 0xFF));
-    out->push_back(char((v >> 8) & 0xFF));
-}
-
-void Put32(std::string* out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 std::string RawDeflate(std::string_view data) {
     z_stream z{};
@@ -32,16 +23,16 @@ std::string RawDeflate(std::string_view data) {
 
 // The fields local and central headers share, from "version needed" to the name length.
 void PutCommon(std::string* out, const ZipEntry& e, uint32_t crc, uint32_t packed) {
-    Put16(out, 20);                       // version needed
-    Put16(out, 0);                        // flags
-    Put16(out, e.deflate ? 8 : 0);        // method
-    Put16(out, 0);                        // time
-    Put16(out, 0x21);                     // date: 1980-01-01
-    Put32(out, e.declaredCrc.value_or(crc));
-    Put32(out, packed);
-    Put32(out, e.declaredSize.value_or(uint32_t(e.data.size())));
-    Put16(out, uint32_t(e.name.size()));
-    Put16(out, 0);                        // extra length
+    PutLe16(out, 20);                       // version needed
+    PutLe16(out, 0);                        // flags
+    PutLe16(out, e.deflate ? 8 : 0);        // method
+    PutLe16(out, 0);                        // time
+    PutLe16(out, 0x21);                     // date: 1980-01-01
+    PutLe32(out, e.declaredCrc.value_or(crc));
+    PutLe32(out, packed);
+    PutLe32(out, e.declaredSize.value_or(uint32_t(e.data.size())));
+    PutLe16(out, uint32_t(e.name.size()));
+    PutLe16(out, 0);                        // extra length
 }
 
 }  // namespace
@@ -52,30 +43,30 @@ std::string ZipBytes(const std::vector<ZipEntry>& entries) {
         std::string packed = e.deflate ? RawDeflate(e.data) : e.data;
         uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
         uint32_t offset = uint32_t(body.size());
-        Put32(&body, 0x04034b50);
+        PutLe32(&body, 0x04034b50);
         PutCommon(&body, e, crc, uint32_t(packed.size()));
         body += e.name;
         body += packed;
 
-        Put32(&central, 0x02014b50);
-        Put16(&central, 20);  // version made by
+        PutLe32(&central, 0x02014b50);
+        PutLe16(&central, 20);  // version made by
         PutCommon(&central, e, crc, uint32_t(packed.size()));
-        Put16(&central, 0);  // comment length
-        Put16(&central, 0);  // disk
-        Put16(&central, 0);  // internal attributes
-        Put32(&central, 0);  // external attributes
-        Put32(&central, offset);
+        PutLe16(&central, 0);  // comment length
+        PutLe16(&central, 0);  // disk
+        PutLe16(&central, 0);  // internal attributes
+        PutLe32(&central, 0);  // external attributes
+        PutLe32(&central, offset);
         central += e.name;
     }
     std::string out = body + central;
-    Put32(&out, 0x06054b50);
-    Put16(&out, 0);
-    Put16(&out, 0);
-    Put16(&out, uint32_t(entries.size()));
-    Put16(&out, uint32_t(entries.size()));
-    Put32(&out, uint32_t(central.size()));
-    Put32(&out, uint32_t(body.size()));
-    Put16(&out, 0);
+    PutLe32(&out, 0x06054b50);
+    PutLe16(&out, 0);
+    PutLe16(&out, 0);
+    PutLe16(&out, uint32_t(entries.size()));
+    PutLe16(&out, uint32_t(entries.size()));
+    PutLe32(&out, uint32_t(central.size()));
+    PutLe32(&out, uint32_t(body.size()));
+    PutLe16(&out, 0);
     return out;
 }
 
