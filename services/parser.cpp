@@ -20,8 +20,6 @@ constexpr char kEndMarker[] = "[TPEnd]";
 // Texts whose line indexes or offsets would not fit the parser's int32 fields.
 constexpr int64_t kMaxTextBytes = int64_t(1) << 30;
 
-bool IsTrim(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 // The bytes of the stream from its position to its end. Memory kinds are read in
 // place; a file is read into `owned`.
 struct StreamBytes {
@@ -147,8 +145,8 @@ private:
         // A zero byte ends the text of the piece; the comment cut ignores quotes.
         if (const void* z = memchr(a, 0, size_t(b - a))) b = static_cast<const unsigned char*>(z);
         if (const void* c = memchr(a, ';', size_t(b - a))) b = static_cast<const unsigned char*>(c);
-        while (b > a && IsTrim(b[-1])) --b;
-        while (a < b && IsTrim(*a)) ++a;
+        while (b > a && TPIsBlank(char(b[-1]))) --b;
+        while (a < b && TPIsBlank(char(*a))) ++a;
         if (a == b) return;
         size_t n = size_t(b - a);
         char* out = p_->textBlock + fill_;

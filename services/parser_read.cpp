@@ -36,14 +36,14 @@ bool BeginsWithI(const char* text, std::string_view prefix) {
 bool KeyMatches(const char* line, std::string_view key) {
     if (!BeginsWithI(line, key)) return false;
     char next = line[key.size()];
-    return next == ' ' || next == '\t' || next == '\r' || next == '=';
+    return TPIsBlank(next) || next == '=';
 }
 
 const char* ValueOf(const char* line) {
     const char* eq = strchr(line, '=');
     if (!eq) return line + strlen(line);
     ++eq;
-    while (*eq == ' ' || *eq == '\t' || *eq == '\r') ++eq;
+    while (TPIsBlank(*eq)) ++eq;
     return eq;
 }
 

@@ -63,7 +63,7 @@ int TPSetValue(TextParser* p, std::string_view key, const char* format, ...) {
     size_t eq = old.find('=', from);
     if (eq >= std::min(textEnd, pieceEnd)) return -1;
     size_t keep = eq + 1;
-    while (keep < old.size() && (old[keep] == ' ' || old[keep] == '\t' || old[keep] == '\r')) ++keep;
+    while (keep < old.size() && TPIsBlank(old[keep])) ++keep;
     try {
         std::string rewritten = old.substr(0, keep);
         rewritten += value;
