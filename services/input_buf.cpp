@@ -2,14 +2,12 @@
 
 namespace {
 
-constexpr int32_t kButtonRight = 2;
-constexpr int32_t kButtonLeft = 4;
-
-// Physical right and left trade places while the player faces left.
+// Button numbers are key-map slots. Physical right and left trade places
+// while the player faces left.
 int32_t FacingButton(const InputBuf& buf, int32_t button) {
     if (!buf.facing) return button;
-    if (button == kButtonRight) return kButtonLeft;
-    if (button == kButtonLeft) return kButtonRight;
+    if (button == KeySlotRight) return KeySlotLeft;
+    if (button == KeySlotLeft) return KeySlotRight;
     return button;
 }
 
@@ -51,11 +49,11 @@ void InputBufPollKeys(InputBuf* buf, const KeyMap& keyMap) {
 void InputBufSetFacing(InputBuf* buf, int32_t facing) {
     if (buf->facing == facing) return;
     if (!buf->locked) {
-        bool right = buf->buttons[kButtonRight] != 0;
-        bool left = buf->buttons[kButtonLeft] != 0;
+        bool right = buf->buttons[KeySlotRight] != 0;
+        bool left = buf->buttons[KeySlotLeft] != 0;
         if (right != left) {
-            int32_t held = right ? kButtonRight : kButtonLeft;
-            int32_t other = right ? kButtonLeft : kButtonRight;
+            int32_t held = right ? KeySlotRight : KeySlotLeft;
+            int32_t other = right ? KeySlotLeft : KeySlotRight;
             InputBufPush(buf, kInputBufPolledBit | kInputBufReleaseBit | held);
             InputBufPush(buf, kInputBufPolledBit | other);
         }
