@@ -134,10 +134,6 @@ void SdlVideoDrawableSize(int32_t* width, int32_t* height) {
     *height = h;
 }
 
-uint32_t SdlVideoFlags() {
-    return Win.flags;
-}
-
 void SdlVideoUpdateRect() {
     if (!Win.window || Win.gl || (Win.flags & kSdlDoubleBuf)) return;
     SDL_UpdateWindowSurface(Win.window);

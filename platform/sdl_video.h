@@ -52,8 +52,6 @@ int32_t SdlVideoHasGl();
 uint32_t SdlVideoGlGeneration();
 // The size of the window's drawing area in pixels; 0, 0 without a window.
 void SdlVideoDrawableSize(int32_t* width, int32_t* height);
-// The flags of the last successful mode set; 0 before.
-uint32_t SdlVideoFlags();
 
 // Shows the window surface's pixels on the screen (software modes): the
 // classic rectangle update and flip. In a double-buffered mode only the flip
