@@ -34,13 +34,11 @@ MFstream* FileRestToMemory(MFstream* s) {
     if (!buf) return nullptr;
     bool ok = int64_t(MFread(buf, 1, n, s)) == int64_t(n);
     MFseek(s, pos, 0);
-    MFstream* mem = ok ? MFopenMem(buf, n) : nullptr;
-    if (!mem) {
+    if (!ok) {
         free(buf);
         return nullptr;
     }
-    mem->ownsBuffer = 1;
-    return mem;
+    return MFopenMemOwned(buf, n);
 }
 
 // An owned memory stream holding a copy of bytes.
@@ -48,13 +46,7 @@ MFstream* MemoryCopy(std::string_view bytes) {
     auto* buf = static_cast<unsigned char*>(malloc(bytes.size() ? bytes.size() : 1));
     if (!buf) return nullptr;
     memcpy(buf, bytes.data(), bytes.size());
-    MFstream* mem = MFopenMem(buf, bytes.size());
-    if (!mem) {
-        free(buf);
-        return nullptr;
-    }
-    mem->ownsBuffer = 1;
-    return mem;
+    return MFopenMemOwned(buf, bytes.size());
 }
 
 // Frees a table that was never handed out, so none of its chunks can be on a
@@ -171,9 +163,8 @@ SndTable* SndLoadSnd(MFstream* stream) {
             wav = MFopenMem(stream->cursor, size_t(length));
         } else {
             auto* buf = static_cast<unsigned char*>(malloc(length ? size_t(length) : 1));
-            if (buf && MFread(buf, 1, size_t(length), stream) == length) wav = MFopenMem(buf, size_t(length));
-            if (wav) {
-                wav->ownsBuffer = 1;
+            if (buf && MFread(buf, 1, size_t(length), stream) == length) {
+                wav = MFopenMemOwned(buf, size_t(length));
             } else {
                 free(buf);
             }

@@ -67,6 +67,16 @@ MFstream* MFopenMem(const void* data, size_t length) {
     return s;
 }
 
+MFstream* MFopenMemOwned(void* data, size_t length) {
+    MFstream* s = MFopenMem(data, length);
+    if (!s) {
+        free(data);
+        return nullptr;
+    }
+    s->ownsBuffer = 1;
+    return s;
+}
+
 MFstream* MFopenZip(const char* archivePath, const char* entryName) {
     MFstream* s = NewStream(kMFzip);
     if (!s) return nullptr;

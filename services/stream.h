@@ -47,6 +47,9 @@ inline bool MFinMemory(const MFstream* stream) { return stream->kind == kMFmemor
 MFstream* MFopen(const char* path, const char* mode);
 // The block is neither copied nor owned; set ownsBuffer afterwards to hand over a malloc'd block.
 MFstream* MFopenMem(const void* data, size_t length);
+// MFopenMem over a malloc'd block that the stream takes over; when no stream
+// can be made the block is freed at once.
+MFstream* MFopenMemOwned(void* data, size_t length);
 MFstream* MFopenZip(const char* archivePath, const char* entryName);
 int MFzipOpenEntry(MFstream* stream, const char* entryName);
 int MFzipCloseEntry(MFstream* stream);

@@ -277,6 +277,13 @@ TEST_F(StreamTest, MemoryStreamOwnership) {
     s->ownsBuffer = 1;
     EXPECT_EQ(MFgetc(s), 'a');
     EXPECT_EQ(MFclose(s), 0);  // frees the block: the leak checker would say otherwise
+    block = static_cast<char*>(malloc(4));
+    memcpy(block, "efgh", 4);
+    s = MFopenMemOwned(block, 4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ownsBuffer, 1);
+    EXPECT_EQ(MFgetc(s), 'e');
+    EXPECT_EQ(MFclose(s), 0);
 
     char local[] = "xy";
     s = MFopenMem(local, 2);

@@ -24,13 +24,7 @@ StreamPtr OpenStreamOver(StreamSource source, const std::string& bytes) {
         case StreamSource::kMemory: {
             void* copy = malloc(bytes.size() + 1);
             memcpy(copy, bytes.data(), bytes.size());
-            MFstream* s = MFopenMem(copy, bytes.size());
-            if (!s) {
-                free(copy);
-                return nullptr;
-            }
-            s->ownsBuffer = 1;
-            return StreamPtr(s);
+            return StreamPtr(MFopenMemOwned(copy, bytes.size()));
         }
         case StreamSource::kZipStored:
         case StreamSource::kZipDeflated:
