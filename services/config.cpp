@@ -7,6 +7,7 @@
 #include "services/error.h"
 #include "services/gamevars.h"
 #include "services/imports.h"
+#include "services/key_config.h"
 #include "services/parser.h"
 #include "services/util.h"
 
@@ -310,11 +311,8 @@ void LoadJoystickMaps(TextParser* p, Settings* s) {
         if (CfgReadKeyGroup(kJoystickGroups[i], p, &s->padMap[i]))
             printf("Loading button config for %s.\n", kJoystickGroups[i]);
     }
-    for (int i = 0; i < 2; ++i) {
-        s->activePadMap[i] = s->usesJoystick[i] ? s->padMap[i] : KeyMap();
-        FillNone(&s->padMap[i], kPadCodeNone);
-        FillNone(&s->activePadMap[i], kPadCodeNone);
-    }
+    for (int i = 0; i < 2; ++i) FillNone(&s->padMap[i], kPadCodeNone);
+    InputSetActivePadMaps(s);
 }
 
 // Resets [Config] FirstRun in the file, so that the next run is not a first

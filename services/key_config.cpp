@@ -54,18 +54,22 @@ void InputSetDefaultKeys() {
     }
 }
 
-void InputApplyConfig() {
-    if (!Game) return;
-    Settings& s = Game->settings;
+void InputSetActivePadMaps(Settings* s) {
     for (int32_t p = 0; p < 2; ++p) {
-        if (s.usesJoystick[p]) {
-            s.activePadMap[p] = s.padMap[p];
+        if (s->usesJoystick[p]) {
+            s->activePadMap[p] = s->padMap[p];
         } else {
             KeyMap none;
             for (int32_t slot = 1; slot < kKeyMapSlots; ++slot) none[slot] = kPadCodeNone;
-            s.activePadMap[p] = none;
+            s->activePadMap[p] = none;
         }
     }
+}
+
+void InputApplyConfig() {
+    if (!Game) return;
+    Settings& s = Game->settings;
+    InputSetActivePadMaps(&s);
     if (PadEnabled) {
         LogPrintf("Deinitializing pads\n");
         PadDeinit();

@@ -13,6 +13,11 @@
 extern const int32_t kDefaultKeys[2][kKeyMapControlCount];
 extern const int32_t kDefaultPadButtons[2][kKeyMapControlCount];
 
+struct Settings;
+
 void InputSetDefaultKeys();
+// Each player's active pad map: the configured one for a player who uses a
+// joystick, else "none" in slots 1 to 12 (slot 0 zero).
+void InputSetActivePadMaps(Settings* settings);
 void InputApplyConfig();
 int32_t InputRemapKeys();
