@@ -12,22 +12,15 @@
 
 namespace {
 
-Mix_Chunk* ChunkOf(const std::string& wav) {
-    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-    Mix_Chunk* chunk = SndMixer.loadWav(rw);
-    SDL_RWclose(rw);
-    return chunk;
-}
-
 class SoundChannels : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SndInit(8), 1);
         table = SndTableCreate(4);
         ASSERT_NE(table, nullptr);
-        ASSERT_EQ(SndTableAdd(table, 1, 0, ChunkOf(WavOfMs(3000))), 1);  // long
-        ASSERT_EQ(SndTableAdd(table, 2, 0, ChunkOf(WavOfMs(3000))), 1);  // long
-        ASSERT_EQ(SndTableAdd(table, 3, 0, ChunkOf(WavOfMs(20))), 1);    // short
+        ASSERT_EQ(SndTableAdd(table, 1, 0, MixerChunkOf(WavOfMs(3000))), 1);  // long
+        ASSERT_EQ(SndTableAdd(table, 2, 0, MixerChunkOf(WavOfMs(3000))), 1);  // long
+        ASSERT_EQ(SndTableAdd(table, 3, 0, MixerChunkOf(WavOfMs(20))), 1);    // short
     }
     void TearDown() override {
         SndTableFree(table);
@@ -247,7 +240,7 @@ TEST_F(SoundChannels, PanReachesTheMixerAsLeftAndRight) {
 TEST_F(SoundChannels, FreeingATableForgetsItsChunksOnChannels) {
     MixerSpy spy;
     SndTable* other = SndTableCreate(1);
-    ASSERT_EQ(SndTableAdd(other, 0, 0, ChunkOf(WavOfMs(3000))), 1);
+    ASSERT_EQ(SndTableAdd(other, 0, 0, MixerChunkOf(WavOfMs(3000))), 1);
     int32_t kept = SndPlay(6, table, 1, 0);
     int32_t prepared = SndPrepare(5, other, 0, 0);  // a prepare reaps every idle channel: prepare last
     ASSERT_GE(prepared, 0);
@@ -267,9 +260,9 @@ TEST(SoundTable, HoldsItsCapacityAndFreesEveryChunk) {
     SndTable* t = SndTableCreate(2);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->pool->capacity, 2);
-    EXPECT_EQ(SndTableAdd(t, 0, 1, ChunkOf(WavOfMs(5))), 1);
-    EXPECT_EQ(SndTableAdd(t, 0, 2, ChunkOf(WavOfMs(5))), 1);
-    Mix_Chunk* extra = ChunkOf(WavOfMs(5));
+    EXPECT_EQ(SndTableAdd(t, 0, 1, MixerChunkOf(WavOfMs(5))), 1);
+    EXPECT_EQ(SndTableAdd(t, 0, 2, MixerChunkOf(WavOfMs(5))), 1);
+    Mix_Chunk* extra = MixerChunkOf(WavOfMs(5));
     EXPECT_EQ(SndTableAdd(t, 0, 3, extra), 0);  // full
     SndSample* s = PoolFindPtr(t->pool, 0, 2);
     ASSERT_NE(s, nullptr);

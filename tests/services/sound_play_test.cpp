@@ -18,10 +18,7 @@ protected:
         Game = &game;
         ASSERT_EQ(SndInit(8), 1);
         table = SndTableCreate(2);
-        std::string wav = WavOfMs(2000);
-        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-        ASSERT_EQ(SndTableAdd(table, 7, 1, SndMixer.loadWav(rw)), 1);
-        SDL_RWclose(rw);
+        ASSERT_EQ(SndTableAdd(table, 7, 1, MixerChunkOf(WavOfMs(2000))), 1);
     }
     void TearDown() override {
         SndTableFree(table);

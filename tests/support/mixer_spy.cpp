@@ -151,3 +151,10 @@ bool WaitMixerChannelIdle(int channel, int timeoutMs) {
     }
     return true;
 }
+
+Mix_Chunk* MixerChunkOf(std::string_view wav) {
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+    Mix_Chunk* chunk = SndMixer.loadWav(rw);
+    SDL_RWclose(rw);
+    return chunk;
+}

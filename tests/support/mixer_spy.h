@@ -44,3 +44,5 @@ private:
 
 // Waits (up to timeoutMs) until the mixer channel stops; false on timeout.
 bool WaitMixerChannelIdle(int channel, int timeoutMs = 3000);
+// A chunk loaded straight from WAV bytes through SndMixer, bypassing the engine's loaders.
+Mix_Chunk* MixerChunkOf(std::string_view wav);
