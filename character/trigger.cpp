@@ -43,11 +43,7 @@ std::string LowerCopy(std::string_view s) {
 }
 
 bool StartsWithI(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (ToLowerChar(s[i]) != prefix[i]) return false;
-    }
-    return true;
+    return s.size() >= prefix.size() && StrPrefixI(s, prefix);
 }
 
 // The "=" or "!=" that opens a quoted or lettered comparison: sets compareOp
