@@ -3,7 +3,6 @@
 // copy of the same data measured in the same run ("vs_copy").
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -14,6 +13,7 @@
 #include "character/expr_eval.h"
 #include "character/player.h"
 #include "character/trigger.h"
+#include "tests/support/bench_timing.h"
 
 namespace {
 
@@ -59,13 +59,6 @@ CharData* BenchCharData() {
         return d;
     }();
     return &cd;
-}
-
-template <class F>
-double SecondsPerRun(F&& f, int repeats) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
 }
 
 void BM_CompileTriggerLines(benchmark::State& state) {
