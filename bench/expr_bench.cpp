@@ -13,6 +13,7 @@
 #include "character/expr_eval.h"
 #include "character/player.h"
 #include "character/trigger.h"
+#include "character/trigger_table.h"
 #include "tests/support/bench_timing.h"
 
 namespace {
@@ -53,7 +54,7 @@ std::vector<std::string> TriggerCorpus(size_t count) {
 CharData* BenchCharData() {
     static CharData cd = [] {
         CharData d;
-        d.engineVersion = 0x1000000;
+        d.engineVersion = kVersion1_0;
         d.commands.commands = {{1, 1}};
         d.commands.names = {"QCF_a"};
         return d;
