@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "services/error.h"
 #include "services/gamevars.h"
@@ -26,13 +25,6 @@ constexpr const char* kKeyboardGroups[2] = {"p1 keys", "p2 keys"};
 constexpr const char* kJoystickGroups[2] = {"P1 joystick", "P2 joystick"};
 
 bool SelectGroup(TextParser* p, const char* name) { return TPSelectGroup(p, name) >= 0; }
-
-bool EqualI(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ToLowerAscii((unsigned char)a[i]) != ToLowerAscii((unsigned char)b[i])) return false;
-    return true;
-}
 
 void ReadInt(TextParser* p, const char* key, int32_t* out) { TPGetInt(p, key, out); }
 
@@ -180,11 +172,11 @@ bool LoadVideo(TextParser* p, Settings* s) {
         }
     }
     if (const char* v = TPGetValue(p, "rendermode")) {
-        if (EqualI(v, "system")) {
+        if (StrEqualI(v, "system")) {
             s->renderMode = kRenderModeSystem;
-        } else if (EqualI(v, "openglscreen")) {
+        } else if (StrEqualI(v, "openglscreen")) {
             s->renderMode = kRenderModeOpenGl;
-        } else if (EqualI(v, "directx")) {
+        } else if (StrEqualI(v, "directx")) {
             s->renderMode = kRenderModeSystem;
             s->videoFlags |= kVideoFlagDirectX;
         } else {

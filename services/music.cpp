@@ -26,14 +26,6 @@ std::string Truncated(const char* name) {
     return s;
 }
 
-bool SameNameI(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (ToLowerAscii((unsigned char)a[i]) != ToLowerAscii((unsigned char)b[i])) return false;
-    }
-    return true;
-}
-
 // Music names come from content, written on Windows: resolve them the same way
 // as every other content file before the mixer opens them.
 Mix_Music* LoadMusicFile(const char* name) {
@@ -53,11 +45,6 @@ void ApplyMidiVolume() {
     if (SndMusic.midi && SndSys.musicVolume >= 0) SndMixer.volumeMusic(SndSys.musicVolume * MIX_MAX_VOLUME / 255);
 }
 
-int32_t ClampedSum(int32_t a, int32_t b) {
-    int64_t s = int64_t(a) + b;
-    return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : int32_t(s);
-}
-
 int32_t* PauseFlag(BgmSlot* slot, bool byGame) { return byGame ? &slot->pausedByGame : &slot->pausedByFocus; }
 
 // Pauses or resumes what the slot plays on the music channel; a stream is
@@ -75,7 +62,7 @@ void PauseMixerMusic(const BgmSlot* slot, bool pause) {
             if (pause) {
                 SndMixer.volumeMusic(0);
             } else {
-                SndStreamSetVolume(ClampedSum(slot->volumeOffset, Game->settings.mp3Volume));
+                SndStreamSetVolume(Int64ToIntSat(int64_t(slot->volumeOffset) + Game->settings.mp3Volume));
             }
             SndMusic.streamPaused = pause ? 1 : 0;
             break;
@@ -117,7 +104,7 @@ int BgmChange(BgmSlot* slot, const char* name, int32_t loop) {
         BgmStop(slot);
         return 1;
     }
-    if (slot->playing && slot->loop && loop && SameNameI(slot->name, Truncated(name))) return 1;
+    if (slot->playing && slot->loop && loop && StrEqualI(slot->name, Truncated(name))) return 1;
     SndSetVolumes(Game->settings.options.midiVolume, -1);
     slot->volumeOffset = 0;
     if (!BgmLoad(name, slot, loop)) {
@@ -145,7 +132,7 @@ int BgmLoad(const char* name, BgmSlot* slot, int32_t loop) {
         case kFileMp3:
         case kFileOgg:
             if (cfg.playMp3) {
-                SndStreamSetVolume(ClampedSum(slot->volumeOffset, cfg.mp3Volume));
+                SndStreamSetVolume(Int64ToIntSat(int64_t(slot->volumeOffset) + cfg.mp3Volume));
                 if (SndStreamPlay(name, loop)) {
                     slot->kind = kBgmStream;
                     slot->name = Truncated(name);
@@ -170,7 +157,7 @@ int BgmLoad(const char* name, BgmSlot* slot, int32_t loop) {
                     if (SndModule* module = SndModLoad(name)) {
                         slot->module = module;
                         slot->kind = kBgmModule;
-                        SndModSetVolume(ClampedSum(slot->volumeOffset, cfg.modVolume));
+                        SndModSetVolume(Int64ToIntSat(int64_t(slot->volumeOffset) + cfg.modVolume));
                         slot->name = Truncated(name);
                     }
                 } else if (Game->console) {

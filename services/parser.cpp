@@ -38,7 +38,7 @@ bool NoRoom() {
 }
 
 bool ReadRest(MFstream* s, StreamBytes* out) {
-    if (s->kind == kMFmemory || s->kind == kMFzip) {
+    if (MFinMemory(s)) {
         out->data = s->cursor;
         out->size = s->bufferEnd - s->cursor;
         if (out->size > kMaxTextBytes) return NoRoom();

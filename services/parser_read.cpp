@@ -71,10 +71,7 @@ int32_t AsciiToInt(const char* s) {
         if (v <= int64_t(INT32_MAX) + 1) v = v * 10 + (*s - '0');
         ++s;
     }
-    if (negative) v = -v;
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return int32_t(v);
+    return Int64ToIntSat(negative ? -v : v);
 }
 
 }  // namespace

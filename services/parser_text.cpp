@@ -67,8 +67,7 @@ Scan ScanInteger(const Conversion& c, const char** text, const TPScanTarget& tar
     uint32_t bits;
     if (c.letter == 'd' || c.letter == 'i') {
         // Saturated, as a 32-bit long would give it; the unsigned ones wrap like the C library.
-        int32_t s = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
-        bits = uint32_t(s);
+        bits = uint32_t(Int64ToIntSat(v));
     } else {
         bits = uint32_t((unsigned long long)v);
     }

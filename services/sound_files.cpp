@@ -18,12 +18,6 @@ namespace {
 constexpr int64_t kSndHeaderSize = 512;
 constexpr int64_t kSndSubfileHeaderSize = 16;
 
-uint32_t U32At(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-bool InMemory(const MFstream* s) { return s->kind == kMFmemory || s->kind == kMFzip; }
-
 // The bytes of a memory stream from its cursor on.
 std::string_view MemoryRest(const MFstream* s) {
     return std::string_view(reinterpret_cast<const char*>(s->cursor), size_t(s->bufferEnd - s->cursor));
@@ -102,7 +96,7 @@ MFstream* SndSanitizeWav(MFstream* stream) {
     if (stream->kind == kMFfile) {
         file = FileRestToMemory(stream);
         if (!file) return nullptr;
-    } else if (!InMemory(stream)) {
+    } else if (!MFinMemory(stream)) {
         return nullptr;
     }
     std::string cleaned;
@@ -144,8 +138,8 @@ SndTable* SndLoadSnd(MFstream* stream) {
     unsigned char header[kSndHeaderSize];
     if (MFread(header, 1, sizeof header, stream) != int64_t(sizeof header)) return nullptr;
     if (memcmp(header, "VorclastSnd", 12) != 0) return nullptr;
-    const int64_t count = U32At(header + 16);
-    int64_t offset = U32At(header + 20);
+    const int64_t count = LeU32(header + 16);
+    int64_t offset = LeU32(header + 20);
     // Every sound needs at least its subfile header after the archive header.
     if (count > (size - kSndHeaderSize) / kSndSubfileHeaderSize) return nullptr;
 
@@ -161,10 +155,10 @@ SndTable* SndLoadSnd(MFstream* stream) {
         ok = offset <= size - kSndSubfileHeaderSize && MFseek(stream, start + offset, 0) == 0 &&
              MFread(sub, 1, sizeof sub, stream) == int64_t(sizeof sub);
         if (!ok) break;
-        const int64_t next = U32At(sub);
-        const int64_t length = U32At(sub + 4);
-        const auto group = int32_t(U32At(sub + 8));
-        const auto number = int32_t(U32At(sub + 12));
+        const int64_t next = LeU32(sub);
+        const int64_t length = LeU32(sub + 4);
+        const auto group = int32_t(LeU32(sub + 8));
+        const auto number = int32_t(LeU32(sub + 12));
         subfileBytes += kSndSubfileHeaderSize + length;
         if (length > size - offset - kSndSubfileHeaderSize || subfileBytes > size - kSndHeaderSize) {
             ok = false;
@@ -173,7 +167,7 @@ SndTable* SndLoadSnd(MFstream* stream) {
         // A memory archive already holds the bytes: the WAV is read in place
         // (the mixer makes its own copy of the samples).
         MFstream* wav = nullptr;
-        if (InMemory(stream)) {
+        if (MFinMemory(stream)) {
             wav = MFopenMem(stream->cursor, size_t(length));
         } else {
             auto* buf = static_cast<unsigned char*>(malloc(length ? size_t(length) : 1));

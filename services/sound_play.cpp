@@ -4,6 +4,7 @@
 #include "services/music.h"
 #include "services/sound.h"
 #include "services/sound_mixer.h"
+#include "services/util.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void SndPlayPlayerSound(SndTable* table, int32_t group, int32_t number, int32_t 
     int32_t channel = SndPrepare(-1, table, group, number);
     if (channel < 0) return;
     const Settings& cfg = Game->settings;
-    SndChannelSetVolume(Clamp(int64_t(volume) + cfg.wavVolume, INT32_MIN, INT32_MAX), channel);
+    SndChannelSetVolume(Int64ToIntSat(int64_t(volume) + cfg.wavVolume), channel);
     SndChannelSetPan(channel, cfg.stereoEffects ? SndPanFromX(x) : 0);
     SndChannelStart(channel);
 }
@@ -54,7 +55,7 @@ int32_t SndPanFromX(int32_t x) {
 int32_t SndPlayerChannel(int32_t channel, int32_t playerSlot) {
     if (channel == -1) return -1;
     int64_t slots = Game ? Game->slotCount : 0;
-    return Clamp(int64_t(channel) * slots + playerSlot + 1000, INT32_MIN, INT32_MAX);
+    return Int64ToIntSat(int64_t(channel) * slots + playerSlot + 1000);
 }
 
 void SndSetVolumes(int32_t music, int32_t effects) {

@@ -2,11 +2,6 @@
 
 namespace {
 
-uint32_t ReadU32(std::string_view s, size_t at) {
-    auto b = reinterpret_cast<const unsigned char*>(s.data()) + at;
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
 void PutU32(std::string* s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) (*s)[at + size_t(i)] = char(v >> (8 * i));
 }
@@ -18,7 +13,8 @@ bool WavIsRiffWave(std::string_view image) {
 }
 
 bool WavSanitize(std::string_view image, std::string* out) {
-    if (!WavIsRiffWave(image) || int64_t(ReadU32(image, 4)) != int64_t(image.size()) - 8) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    if (!WavIsRiffWave(image) || int64_t(LeU32(bytes + 4)) != int64_t(image.size()) - 8) return false;
     std::string copy(image.substr(0, 12));
     bool haveFmt = false, haveData = false;
     WavForEachChunk(image, [&](const WavChunkRef& c) {

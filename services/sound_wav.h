@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/util.h"
+
 struct WavChunkRef {
     std::string_view id;  // 4 bytes
     uint32_t size;        // as written
@@ -28,7 +30,7 @@ void WavForEachChunk(std::string_view image, Visit visit) {
         auto b = reinterpret_cast<const unsigned char*>(image.data()) + offset;
         WavChunkRef c;
         c.id = image.substr(size_t(offset), 4);
-        c.size = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+        c.size = LeU32(b + 4);
         c.offset = offset;
         int64_t room = total - offset - 8;
         int64_t padded = int64_t(c.size) + (c.size & 1);

@@ -24,8 +24,6 @@ constexpr int64_t kInflateMaxRatio = 1032;
 // One read asks for at most this much; unzReadCurrentFile takes an unsigned length.
 constexpr int64_t kZipReadChunk = int64_t(1) << 30;
 
-bool IsMemoryKind(const MFstream* s) { return s->kind == kMFmemory || s->kind == kMFzip; }
-
 MFstream* NewStream(int32_t kind) {
     auto* s = static_cast<MFstream*>(CallocChecked(1, sizeof(MFstream)));
     if (!s) {
@@ -189,7 +187,7 @@ int MFgetc(MFstream* s) {
         int c = getc(s->file);
         return c == EOF ? -1 : c;
     }
-    if (!IsMemoryKind(s)) return -1;
+    if (!MFinMemory(s)) return -1;
     if (s->cursor >= s->bufferEnd) {
         s->endOfData = 1;
         return -1;
@@ -200,7 +198,7 @@ int MFgetc(MFstream* s) {
 static void SetFileReadError(FILE* f) { MFerror = ferror(f) ? kMFerrRead : kMFerrEnd; }
 
 char* MFgets(char* buffer, int size, MFstream* s) {
-    if (!s || (s->kind != kMFfile && !IsMemoryKind(s))) {
+    if (!s || (s->kind != kMFfile && !MFinMemory(s))) {
         MFerror = kMFerrWrongKind;
         return nullptr;
     }
@@ -251,7 +249,7 @@ char* MFgets(char* buffer, int size, MFstream* s) {
 }
 
 int64_t MFread(void* destination, size_t itemSize, size_t count, MFstream* s) {
-    if (!s || (s->kind != kMFfile && !IsMemoryKind(s))) {
+    if (!s || (s->kind != kMFfile && !MFinMemory(s))) {
         MFerror = kMFerrWrongKind;
         return -1;
     }
@@ -300,7 +298,7 @@ uint32_t MFreadU32(MFstream* s) {
 }
 
 int MFseek(MFstream* s, int64_t offset, int origin) {
-    if (!s || (s->kind != kMFfile && !IsMemoryKind(s)) || origin < 0 || origin > 2) {
+    if (!s || (s->kind != kMFfile && !MFinMemory(s)) || origin < 0 || origin > 2) {
         MFerror = kMFerrWrongKind;
         return 1;
     }
@@ -326,7 +324,7 @@ int MFseek(MFstream* s, int64_t offset, int origin) {
 int64_t MFtell(MFstream* s) {
     if (!s) return -1;
     if (s->kind == kMFfile) return int64_t(ftello(s->file));
-    if (IsMemoryKind(s)) return s->cursor - s->bufferStart;
+    if (MFinMemory(s)) return s->cursor - s->bufferStart;
     return -1;
 }
 

@@ -39,6 +39,10 @@ struct MFstream {
     int64_t archiveBytes;    // kind 3: size of the archive file, bounds what an entry can inflate to
 };
 
+// 1 for the kinds whose bytes are in memory (memory and zip streams), which
+// can be read in place between cursor and bufferEnd.
+inline bool MFinMemory(const MFstream* stream) { return stream->kind == kMFmemory || stream->kind == kMFzip; }
+
 // Opening and closing. Paths go through the content-path resolver.
 MFstream* MFopen(const char* path, const char* mode);
 // The block is neither copied nor owned; set ownsBuffer afterwards to hand over a malloc'd block.

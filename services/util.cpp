@@ -57,6 +57,8 @@ int StrPrefixI(std::string_view a, std::string_view b) {
     return 1;
 }
 
+int StrEqualI(std::string_view a, std::string_view b) { return a.size() == b.size() ? StrPrefixI(a, b) : 0; }
+
 template <bool kIgnoreCase>
 static int StrNEqualImpl(std::string_view a, std::string_view b, int n) {
     if (n <= 0) return 1;
@@ -134,6 +136,10 @@ int32_t FloatToIntSat(double x) {
     if (x >= 2147483647.0) return INT32_MAX;
     if (x <= -2147483648.0) return INT32_MIN;
     return int32_t(x);
+}
+
+int32_t Int64ToIntSat(int64_t x) {
+    return x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : int32_t(x);
 }
 
 int32_t RoundToInt(double x) { return FloatToIntSat(std::floor(x + 0.5)); }

@@ -1,4 +1,4 @@
-// Small helpers every loader uses: checked allocation, file kinds, 7-bit
+// Small helpers every loader uses: checked allocation, file fields, file kinds, 7-bit
 // character tests, comparisons, paths, rounding, coordinate spaces, dates.
 #pragma once
 
@@ -9,6 +9,11 @@
 
 // Zeroed block of count x size bytes (free with free()); null sets OutOfMemoryFlag.
 void* CallocChecked(size_t count, size_t size);
+
+// A little-endian 32-bit field of a file image.
+inline uint32_t LeU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 enum FileKind {
     kFileOther = 0,
@@ -33,6 +38,8 @@ int ToLowerAscii(int c);
 
 // 1 when a and b agree ignoring case up to the end of the shorter one.
 int StrPrefixI(std::string_view a, std::string_view b);
+// 1 when a and b have the same length and agree ignoring case.
+int StrEqualI(std::string_view a, std::string_view b);
 // 1 when the first n characters agree (ignoring case) and neither ends within them; 1 for n <= 0.
 int StrNEqualI(std::string_view a, std::string_view b, int n);
 int StrNEqual(std::string_view a, std::string_view b, int n);
@@ -51,6 +58,9 @@ int32_t RoundToInt(double x);
 // int32 range give the nearest limit. Every float from content that becomes an
 // int goes through this.
 int32_t FloatToIntSat(double x);
+// The nearest int32 to a 64-bit value: sums and products of int32 values from
+// content are formed in 64 bits and brought back through this.
+int32_t Int64ToIntSat(int64_t x);
 
 struct CoordSpace {
     float width;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "services/stream.h"
+#include "services/util.h"
 #include "tests/support/zip_writer.h"
 
 namespace {
@@ -31,16 +32,6 @@ struct Reader {
         return s;
     }
 };
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 std::string Flipped(const std::string& s) {
     std::string out = s;
@@ -116,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // names are compared as C strings, up to a zero byte.
         if (intact) {
             for (size_t k = 0; k < entries.size(); ++k) {
-                if (!SameIgnoringAsciiCase(entries[k].name.c_str(), name.c_str())) continue;
+                if (!StrEqualI(entries[k].name.c_str(), name.c_str())) continue;
                 if (honest[k] && bytes != entries[k].data) __builtin_trap();
                 break;
             }

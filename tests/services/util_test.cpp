@@ -50,6 +50,11 @@ TEST(Util, Comparisons) {
     EXPECT_EQ(StrNEqualI("x", "y", 0), 1);
     EXPECT_EQ(StrNEqual("abc", "ABC", 3), 0);
     EXPECT_EQ(StrNEqual("abc", "abc", 3), 1);
+    EXPECT_EQ(StrEqualI("OpenGLScreen", "openglscreen"), 1);
+    EXPECT_EQ(StrEqualI("", ""), 1);
+    EXPECT_EQ(StrEqualI("system", "systems"), 0);  // a prefix is not enough
+    EXPECT_EQ(StrEqualI("sys", "system"), 0);
+    EXPECT_EQ(StrEqualI("\xC4", "\xE4"), 0);  // only ASCII letters fold
 }
 
 TEST(Util, PathSplitAndResolve) {
@@ -149,6 +154,11 @@ TEST(Util, Rounding) {
     EXPECT_EQ(FloatToIntSat(3e9), INT32_MAX);
     EXPECT_EQ(FloatToIntSat(-3e9), INT32_MIN);
     EXPECT_EQ(FloatToIntSat(std::numeric_limits<double>::infinity()), INT32_MAX);
+
+    EXPECT_EQ(Int64ToIntSat(int64_t(INT32_MAX) + 1), INT32_MAX);
+    EXPECT_EQ(Int64ToIntSat(int64_t(INT32_MIN) - 1), INT32_MIN);
+    EXPECT_EQ(Int64ToIntSat(INT64_MIN), INT32_MIN);
+    EXPECT_EQ(Int64ToIntSat(-7), -7);
 }
 
 TEST(Util, CoordMap) {
