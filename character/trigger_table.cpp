@@ -305,10 +305,8 @@ const TrigName* TrigLookupName(std::string_view name) {
 }
 
 int TrigRedirectFromName(std::string_view name) {
-    if (name.size() > 9) return 0;
     for (const RedirectName& r : kRedirectNames) {
-        std::string_view n(r.name);
-        if (n.size() == name.size() && StrNEqualI(n, name, int(n.size()))) return r.kind;
+        if (StrEqualI(r.name, name)) return r.kind;
     }
     return 0;
 }
