@@ -3,7 +3,6 @@
 // copy of the same data measured in the same run ("vs_copy").
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -14,6 +13,8 @@
 #include "character/expr_eval.h"
 #include "character/player.h"
 #include "character/trigger.h"
+#include "character/trigger_table.h"
+#include "tests/support/bench_timing.h"
 
 namespace {
 
@@ -53,19 +54,12 @@ std::vector<std::string> TriggerCorpus(size_t count) {
 CharData* BenchCharData() {
     static CharData cd = [] {
         CharData d;
-        d.engineVersion = 0x1000000;
+        d.engineVersion = kVersion1_0;
         d.commands.commands = {{1, 1}};
         d.commands.names = {"QCF_a"};
         return d;
     }();
     return &cd;
-}
-
-template <class F>
-double SecondsPerRun(F&& f, int repeats) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
 }
 
 void BM_CompileTriggerLines(benchmark::State& state) {

@@ -104,5 +104,4 @@ void ExprMulConst(Expr* expr, float factor);
 void ExprHalve(Expr* expr);
 void ExprDump(const Expr* expr, Player* player);
 
-inline bool ExprIsInline(const Expr& e) { return e.count == -1; }
 inline uint8_t ExprInlineKind(const Expr& e) { return uint8_t(e.kinds.inlineKind & 0xFF); }

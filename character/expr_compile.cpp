@@ -1,7 +1,5 @@
 // Infix text to postfix code: precedence climbing over one operator stack per
 // nesting level, with intervals, assignment and trigger references.
-#include <cstdlib>
-#include <cstring>
 
 #include "character/chardata.h"
 #include "character/expr.h"
@@ -320,31 +318,18 @@ int ExprCompile(const char* text, Expr* expr, CharData* charData, const char** e
     uint8_t kinds[kExprMaxElements];
     int n = ExprParse(text, words, kinds, charData, kExprMaxElements, end, type);
     if (n <= 0) return 0;
-    if (n == 1 && (kinds[0] == kExprInt || kinds[0] == kExprFloat)) {
-        ExprFree(expr);
-        if (kinds[0] == kExprInt) {
-            expr->code.i = words[0].i;
-        } else {
-            expr->code.f = words[0].f;
-        }
-        expr->kinds.inlineKind = kinds[0];
-        expr->count = -1;
+    if (n == 1 && kinds[0] == kExprInt) {
+        ExprSetInt(expr, words[0].i);
+    } else if (n == 1 && kinds[0] == kExprFloat) {
+        ExprSetFloat(expr, words[0].f);
     } else {
-        auto* codeWords = static_cast<ExprWord*>(std::malloc(sizeof(ExprWord) * size_t(n)));
-        auto* kindBytes = static_cast<uint8_t*>(std::malloc(size_t(n)));
-        if (!codeWords || !kindBytes) {
-            std::free(codeWords);
-            std::free(kindBytes);
+        Expr made{};
+        if (!ExprCopyArrays(words, kinds, n, &made)) {
             ExprFreeTriggers(words, kinds, n);
-            OutOfMemoryFlag = 1;
             return 0;
         }
-        std::memcpy(codeWords, words, sizeof(ExprWord) * size_t(n));
-        std::memcpy(kindBytes, kinds, size_t(n));
         ExprFree(expr);
-        expr->code.words = codeWords;
-        expr->kinds.bytes = kindBytes;
-        expr->count = n;
+        *expr = made;
     }
     if (charData) ++charData->expressionCount;
     return 1;

@@ -77,6 +77,12 @@ ExprValue FloatPower(Player* player, float a, float b) {
     return v;
 }
 
+// r as an int: 0 exact, 1 clamped to INT_MAX, -1 clamped to INT_MIN.
+int ClampToInt(int32_t* out, double r) {
+    *out = FloatToIntSat(r);
+    return r > 2147483647.0 ? 1 : r < -2147483648.0 ? -1 : 0;
+}
+
 void AssignFvar(Player* player, int32_t index, float value) {
     if (index >= 0 && index < kPlayerFvarCount) {
         if (player) player->fvar[index] = value;
@@ -93,17 +99,7 @@ void ExprStackOverflow() {
 }
 
 int ExprIntPow(int32_t* out, int32_t base, int32_t exponent) {
-    double r = std::pow(double(base), double(exponent));
-    if (r > 2147483647.0) {
-        *out = INT32_MAX;
-        return 1;
-    }
-    if (r < -2147483648.0) {
-        *out = INT32_MIN;
-        return -1;
-    }
-    *out = FloatToIntSat(r);
-    return 0;
+    return ClampToInt(out, std::pow(double(base), double(exponent)));
 }
 
 int ExprFloorCeil(int32_t* out, double x, int up) {
@@ -111,17 +107,7 @@ int ExprFloorCeil(int32_t* out, double x, int up) {
         *out = 0;
         return 2;
     }
-    double r = up ? std::ceil(x) : std::floor(x);
-    if (r > 2147483647.0) {
-        *out = INT32_MAX;
-        return 1;
-    }
-    if (r < -2147483648.0) {
-        *out = INT32_MIN;
-        return -1;
-    }
-    *out = FloatToIntSat(r);
-    return 0;
+    return ClampToInt(out, up ? std::ceil(x) : std::floor(x));
 }
 
 int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut) {

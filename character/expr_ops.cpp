@@ -40,15 +40,32 @@ bool AppendConstAndOp(Expr* expr, ExprWord constant, uint8_t kind, int32_t op) {
     return true;
 }
 
-int CopyAllocFailed(ExprWord* words, uint8_t* kinds) {
-    std::free(words);
-    std::free(kinds);
+int CopyAllocFailed(Expr* copy) {
+    std::free(copy->code.words);
+    std::free(copy->kinds.bytes);
     OutOfMemoryFlag = 1;
     LibraryErrorMessage.Set("Uh-oh. Alloc error");
     return ScriptLoadFatal();
 }
 
 }  // namespace
+
+bool ExprCopyArrays(const ExprWord* words, const uint8_t* kinds, int32_t n, Expr* out) {
+    auto* wordCopy = static_cast<ExprWord*>(std::malloc(sizeof(ExprWord) * size_t(n)));
+    auto* kindCopy = static_cast<uint8_t*>(std::malloc(size_t(n)));
+    if (!wordCopy || !kindCopy) {
+        std::free(wordCopy);
+        std::free(kindCopy);
+        OutOfMemoryFlag = 1;
+        return false;
+    }
+    std::memcpy(wordCopy, words, sizeof(ExprWord) * size_t(n));
+    std::memcpy(kindCopy, kinds, size_t(n));
+    out->code.words = wordCopy;
+    out->kinds.bytes = kindCopy;
+    out->count = n;
+    return true;
+}
 
 void ExprFree(Expr* expr) {
     if (!expr) return;
@@ -85,21 +102,7 @@ int ExprCopyShallow(Expr* dst, const Expr* src) {
         *dst = *src;
         return 1;
     }
-    size_t n = size_t(src->count);
-    auto* words = static_cast<ExprWord*>(std::malloc(sizeof(ExprWord) * n));
-    auto* kinds = static_cast<uint8_t*>(std::malloc(n));
-    if (!words || !kinds) {
-        std::free(words);
-        std::free(kinds);
-        OutOfMemoryFlag = 1;
-        return 0;
-    }
-    std::memcpy(words, src->code.words, sizeof(ExprWord) * n);
-    std::memcpy(kinds, src->kinds.bytes, n);
-    dst->code.words = words;
-    dst->kinds.bytes = kinds;
-    dst->count = src->count;
-    return 1;
+    return ExprCopyArrays(src->code.words, src->kinds.bytes, src->count, dst) ? 1 : 0;
 }
 
 int ExprCopy(Expr* dst, const Expr* src) {
@@ -109,33 +112,29 @@ int ExprCopy(Expr* dst, const Expr* src) {
         *dst = *src;
         return 1;
     }
-    size_t n = size_t(src->count);
-    auto* words = static_cast<ExprWord*>(std::malloc(sizeof(ExprWord) * n));
-    auto* kinds = static_cast<uint8_t*>(std::malloc(n));
-    if (!words || !kinds) return CopyAllocFailed(words, kinds);
-    std::memcpy(words, src->code.words, sizeof(ExprWord) * n);
-    std::memcpy(kinds, src->kinds.bytes, n);
-    for (size_t i = 0; i < n; ++i) {
+    Expr made{};
+    if (!ExprCopyArrays(src->code.words, src->kinds.bytes, src->count, &made)) return CopyAllocFailed(&made);
+    ExprWord* const words = made.code.words;
+    const uint8_t* const kinds = made.kinds.bytes;
+    for (int32_t i = 0; i < made.count; ++i) {
         if (kinds[i] != kExprTrig) continue;
         auto* copy = new (std::nothrow) Trigger{};
         if (!copy) {
-            ExprFreeTriggers(words, kinds, int(i));
-            return CopyAllocFailed(words, kinds);
+            ExprFreeTriggers(words, kinds, i);
+            return CopyAllocFailed(&made);
         }
         if (!trigcpy(src->code.words[i].trig, copy)) {
             // trigcpy has reported its own fatal error.
             delete copy;
-            ExprFreeTriggers(words, kinds, int(i));
-            std::free(words);
-            std::free(kinds);
+            ExprFreeTriggers(words, kinds, i);
+            std::free(made.code.words);
+            std::free(made.kinds.bytes);
             return 0;
         }
         words[i].trig = copy;
     }
     ExprFree(dst);
-    dst->code.words = words;
-    dst->kinds.bytes = kinds;
-    dst->count = src->count;
+    *dst = made;
     return 1;
 }
 

@@ -26,6 +26,10 @@ float ScanNarrowToFloat(double d);
 
 // Frees the triggers among n compiled elements.
 void ExprFreeTriggers(ExprWord* words, const uint8_t* kinds, int n);
+// Gives out fresh copies of n (> 0) words and kinds, triggers shared, without
+// freeing what out held. False, with OutOfMemoryFlag set, out untouched and
+// nothing allocated, when memory runs out.
+bool ExprCopyArrays(const ExprWord* words, const uint8_t* kinds, int32_t n, Expr* out);
 // TrigCompile that also tells when it failed only for want of room.
 int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, uint8_t* kinds, int room,
                        const char** end, bool* roomExceeded);

@@ -22,10 +22,7 @@ int32_t ScanInt(const char* p, const char** end) {
         ++q;
     }
     *end = q;
-    if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return int32_t(value);
+    return Int64ToIntSat(negative ? -value : value);
 }
 
 float ScanNarrowToFloat(double d) {

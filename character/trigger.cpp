@@ -43,11 +43,7 @@ std::string LowerCopy(std::string_view s) {
 }
 
 bool StartsWithI(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (ToLowerChar(s[i]) != prefix[i]) return false;
-    }
-    return true;
+    return s.size() >= prefix.size() && StrPrefixI(s, prefix);
 }
 
 // The "=" or "!=" that opens a quoted or lettered comparison: sets compareOp
@@ -249,10 +245,9 @@ int TrigParseFuncArgs(const char* text, const char* format, CharData* charData, 
 }
 
 int TrigParseCondArgs(const char* text, CharData* charData, const char** end, Expr** exprArray) {
-    auto* branches = static_cast<Expr*>(std::calloc(3, sizeof(Expr)));
+    auto* branches = static_cast<Expr*>(CallocChecked(3, sizeof(Expr)));
     *exprArray = branches;
     if (!branches) {
-        OutOfMemoryFlag = 1;
         *end = text;
         return 0;
     }
@@ -557,15 +552,11 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
                 if (!q || *q != '"') goto fail;
                 const char* close = std::strchr(q + 1, '"');
                 if (!close) goto fail;
-                size_t length = size_t(close - (q + 1));
-                auto* copy = static_cast<char*>(std::malloc(length + 1));
-                if (!copy) {
+                t.data = strndup(q + 1, size_t(close - (q + 1)));
+                if (!t.data) {
                     OutOfMemoryFlag = 1;
                     goto fail;
                 }
-                std::memcpy(copy, q + 1, length);
-                copy[length] = 0;
-                t.data = copy;
                 t.ival1 = 1;
                 p = close + 1;
             }
@@ -605,13 +596,8 @@ int trigcpy(const Trigger* src, Trigger* dst) {
     }
     if (!src->data) return 1;
     if (IsNameCode(src->code)) {
-        size_t length = std::strlen(static_cast<const char*>(src->data));
-        auto* copy = static_cast<char*>(std::malloc(length + 1));
-        if (copy) {
-            std::memcpy(copy, src->data, length + 1);
-            dst->data = copy;
-            return 1;
-        }
+        dst->data = strdup(static_cast<const char*>(src->data));
+        if (dst->data) return 1;
     } else if (src->code == kTrigCond) {
         auto* branches = static_cast<Expr*>(std::calloc(3, sizeof(Expr)));
         if (branches) {

@@ -1,6 +1,5 @@
 #include "character/trigger_table.h"
 
-#include <string>
 #include <unordered_map>
 
 #include "services/util.h"
@@ -144,22 +143,27 @@ const RedirectName kRedirectNames[] = {
     {"partner", 5}, {"enemy", 6}, {"enemynear", 7}, {"playerid", 8},
 };
 
+template <class T>
+using NameIndex = std::unordered_map<std::string_view, const T*>;
+
+template <class T, size_t N>
+NameIndex<T> MakeIndex(const T (&rows)[N]) {
+    NameIndex<T> index;
+    for (const T& row : rows) index.emplace(row.name, &row);  // emplace keeps the first of a name
+    return index;
+}
+
 // Names are short; anything longer than this matches nothing.
 constexpr size_t kMaxTableName = 63;
 
-// Lower-cases name into buf; false when it is too long to be in any table.
-bool LowerInto(std::string_view name, char (&buf)[kMaxTableName + 1], std::string_view* out) {
-    if (name.size() > kMaxTableName) return false;
-    for (size_t i = 0; i < name.size(); ++i) buf[i] = char(ToLowerAscii(static_cast<unsigned char>(name[i])));
-    *out = std::string_view(buf, name.size());
-    return true;
-}
-
-template <class T, size_t N>
-std::unordered_map<std::string_view, const T*> MakeIndex(const T (&rows)[N]) {
-    std::unordered_map<std::string_view, const T*> index;
-    for (const T& row : rows) index.emplace(row.name, &row);  // emplace keeps the first of a name
-    return index;
+// The row of name, ignoring case; null when there is none.
+template <class T>
+const T* FindIgnoringCase(const NameIndex<T>& index, std::string_view name) {
+    if (name.size() > kMaxTableName) return nullptr;
+    char lower[kMaxTableName];
+    for (size_t i = 0; i < name.size(); ++i) lower[i] = char(ToLowerAscii(static_cast<unsigned char>(name[i])));
+    auto it = index.find(std::string_view(lower, name.size()));
+    return it == index.end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -297,18 +301,12 @@ const TrigParamName kConstNames[kConstCount] = {
 
 const TrigName* TrigLookupName(std::string_view name) {
     static const auto index = MakeIndex(kNames);
-    char buf[kMaxTableName + 1];
-    std::string_view lower;
-    if (!LowerInto(name, buf, &lower)) return nullptr;
-    auto it = index.find(lower);
-    return it == index.end() ? nullptr : it->second;
+    return FindIgnoringCase(index, name);
 }
 
 int TrigRedirectFromName(std::string_view name) {
-    if (name.size() > 9) return 0;
     for (const RedirectName& r : kRedirectNames) {
-        std::string_view n(r.name);
-        if (n.size() == name.size() && StrNEqualI(n, name, int(n.size()))) return r.kind;
+        if (StrEqualI(r.name, name)) return r.kind;
     }
     return 0;
 }
@@ -321,20 +319,12 @@ int32_t TrigMinVersion(int32_t code) {
 
 const TrigParamName* TrigLookupGetHitVar(std::string_view name, int32_t version) {
     static const auto index = MakeIndex(kGetHitVarNames);
-    char buf[kMaxTableName + 1];
-    std::string_view lower;
-    if (!LowerInto(name, buf, &lower)) return nullptr;
-    auto it = index.find(lower);
-    if (it == index.end()) return nullptr;
-    if (it->second->belowV1 && version >= kVersion1_0) return nullptr;
-    return it->second;
+    const TrigParamName* row = FindIgnoringCase(index, name);
+    if (row && row->belowV1 && version >= kVersion1_0) return nullptr;
+    return row;
 }
 
 const TrigParamName* TrigLookupConst(std::string_view name) {
     static const auto index = MakeIndex(kConstNames);
-    char buf[kMaxTableName + 1];
-    std::string_view lower;
-    if (!LowerInto(name, buf, &lower)) return nullptr;
-    auto it = index.find(lower);
-    return it == index.end() ? nullptr : it->second;
+    return FindIgnoringCase(index, name);
 }

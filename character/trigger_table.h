@@ -18,7 +18,6 @@ enum : uint8_t {
 
 // Trigger codes the compiler treats specially.
 enum : int32_t {
-    kTrigTime = 0,
     kTrigAnimElem = 2,
     kTrigTimeMod = 7,
     kTrigCommand = 20,

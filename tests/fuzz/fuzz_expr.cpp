@@ -12,6 +12,7 @@
 #include "character/expr_eval.h"
 #include "character/player.h"
 #include "character/script_fatal.h"
+#include "character/trigger_table.h"
 #include "services/error_state.h"
 #include "services/gamevars.h"
 #include "services/text_ring.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (size == 0) return 0;
     const int type = data[0] % 3;
-    setup.cd.engineVersion = (data[0] & 4) ? 0x1000000 : 0;
+    setup.cd.engineVersion = (data[0] & 4) ? kVersion1_0 : 0;
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // A character can compile on a loading thread, where a fatal compile error

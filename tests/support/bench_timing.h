@@ -1,9 +1,10 @@
-// Timing for benchmarks that report a ratio against a baseline measured in the
-// same run: the mean wall-clock seconds of one call.
+// Timing for the benchmarks' baselines: each benchmark reports its speed as a
+// ratio against plain work measured in the same run.
 #pragma once
 
 #include <chrono>
 
+// Seconds one call of f takes, averaged over repeats calls.
 template <class F>
 double SecondsPerRun(F&& f, int repeats) {
     auto start = std::chrono::steady_clock::now();
