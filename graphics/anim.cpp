@@ -14,11 +14,6 @@ namespace {
 constexpr char kActionPrefix[] = "begin action ";
 constexpr int kActionPrefixLength = 13;
 
-int32_t SaturatedSum(int32_t a, int32_t b) {
-    int64_t v = int64_t(a) + b;
-    return int32_t(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
-}
-
 void ReleaseElemBoxes(AnimElem* e) {
     ClsnListRelease(e->clsn1);
     ClsnListRelease(e->clsn2);
@@ -126,7 +121,7 @@ bool LoadAction(TextParser* parser, const char* header, ClsnScalePair scale, Act
         if (!line) return false;
         b.elem.clsn1 = TakeDefault(b.elem.clsn1, b.clsn1Default);
         b.elem.clsn2 = TakeDefault(b.elem.clsn2, b.clsn2Default);
-        b.elem.startTick = k == 0 ? 0 : SaturatedSum(prevStart, prevTime);
+        b.elem.startTick = k == 0 ? 0 : Int64ToIntSat(int64_t(prevStart) + prevTime);
         if (loopMark) {
             b.action.loopStartTick = b.elem.startTick;
             b.action.loopStartIndex = k;
@@ -139,7 +134,7 @@ bool LoadAction(TextParser* parser, const char* header, ClsnScalePair scale, Act
         if (b.elem.time == -1 || b.action.totalTime == -1) {
             b.action.totalTime = -1;
         } else {
-            b.action.totalTime = SaturatedSum(b.action.totalTime, b.elem.time);
+            b.action.totalTime = Int64ToIntSat(int64_t(b.action.totalTime) + b.elem.time);
         }
         prevStart = b.elem.startTick;
         prevTime = b.elem.time;

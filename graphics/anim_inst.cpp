@@ -5,15 +5,9 @@
 
 #include "graphics/sprite_set.h"
 #include "services/error_state.h"
+#include "services/util.h"
 
 namespace {
-
-int32_t Inc(int32_t v) { return v < INT32_MAX ? v + 1 : v; }
-
-int32_t AddSat(int32_t v, int64_t d) {
-    int64_t r = int64_t(v) + d;
-    return int32_t(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
-}
 
 void SetElement(AnimInst* inst, int32_t index) {
     inst->elementIndex = index;
@@ -85,8 +79,8 @@ int AnimInstUpdate(AnimInst* inst) {
     const AnimElem* e = inst->element;
     const SpriteSet* set = inst->sprites;
     inst->spriteSlot = (e && set && set->sprites) ? PoolFind(set->sprites, e->spriteGroup, e->spriteNumber) : -1;
-    inst->ticksPlayed = Inc(inst->ticksPlayed);
-    inst->tick = Inc(inst->tick);
+    inst->ticksPlayed = Int64ToIntSat(int64_t(inst->ticksPlayed) + 1);
+    inst->tick = Int64ToIntSat(int64_t(inst->tick) + 1);
     return looped;
 }
 
@@ -128,13 +122,13 @@ int AnimInstSetElem(AnimInst* inst, int32_t n) {
         if (target == INT64_MAX) return 0;  // on the last element of an action that never ends
         if (target > inst->tick) {
             int64_t skip = target - inst->tick;
-            inst->ticksPlayed = AddSat(inst->ticksPlayed, skip);
+            inst->ticksPlayed = Int64ToIntSat(inst->ticksPlayed + skip);
             inst->tick = int32_t(target);
         }
         if (AnimInstUpdate(inst)) return 0;
     }
-    inst->tick = AddSat(inst->tick, -1);
-    inst->ticksPlayed = AddSat(inst->ticksPlayed, -1);
+    inst->tick = Int64ToIntSat(int64_t(inst->tick) - 1);
+    inst->ticksPlayed = Int64ToIntSat(int64_t(inst->ticksPlayed) - 1);
     return 1;
 }
 

@@ -1,7 +1,5 @@
 #include "graphics/anim_inst.h"
 
-#include <algorithm>
-
 #include "graphics/blit_dispatch.h"
 #include "graphics/sprite_layer.h"
 #include "services/util.h"
@@ -14,8 +12,6 @@ struct ElemBlend {
     int32_t destination;
 };
 
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // The element's own blend, or the instance's override with the element's
 // alphas folded into the multiplier and base.
 ElemBlend BlendOf(const AnimInst* inst, const AnimElem& e) {
@@ -23,7 +19,7 @@ ElemBlend BlendOf(const AnimInst* inst, const AnimElem& e) {
     int64_t source = (int64_t(e.sourceAlpha) * inst->sourceAlphaMultiplier) >> 8;
     int64_t base = inst->destinationAlphaBase;
     int64_t destination = base + (((256 - base) * e.destinationAlpha) >> 8);
-    return {inst->blendOverride, Clamp32(source), Clamp32(destination)};
+    return {inst->blendOverride, Int64ToIntSat(source), Int64ToIntSat(destination)};
 }
 
 // Calls draw for each element of the current action that covers the tick the
@@ -66,8 +62,8 @@ Placed PlaceRounded(const AnimInst* inst, const AnimElem& e, int32_t x, int32_t 
     float sy = (flip & 2) ? -1.0f : 1.0f;
     float ox = sx * float(e.xOffset) * xOffsetScale;
     float oy = sy * float(e.yOffset) * yOffsetScale;
-    return Placed{Clamp32(int64_t(x) + RoundToInt(ox)), Clamp32(int64_t(y) + RoundToInt(oy)), flip ^ (e.flip & 3),
-                  BlendOf(inst, e)};
+    return Placed{Int64ToIntSat(int64_t(x) + RoundToInt(ox)), Int64ToIntSat(int64_t(y) + RoundToInt(oy)),
+                  flip ^ (e.flip & 3), BlendOf(inst, e)};
 }
 
 LayerDraw QueuedDraw(const AnimInst* inst, const Placed& p, int32_t kind, float xScale, float yScale, float angle) {

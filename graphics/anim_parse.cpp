@@ -1,5 +1,7 @@
 #include "graphics/anim_parse.h"
 
+#include "services/util.h"
+
 namespace {
 
 // Element and box lines are short and many: these run inline, without the
@@ -15,7 +17,6 @@ inline const char* Find(const char* p, char c) {
 }
 
 constexpr int64_t kIntMax = INT32_MAX;
-constexpr int64_t kIntMin = INT32_MIN;
 
 // Digits from p on, saturated to the int32 range; p ends after the last digit.
 int64_t ReadDigits(const char*& p) {
@@ -27,8 +28,6 @@ int64_t ReadDigits(const char*& p) {
     return v;
 }
 
-int32_t Saturate(int64_t v) { return int32_t(v > kIntMax ? kIntMax : (v < kIntMin ? kIntMin : v)); }
-
 // A decimal number as the C library reads one (white space, sign, digits), but
 // saturated instead of overflowing. No digits reads 0 and leaves p where it was.
 int32_t ReadDecimal(const char*& p) {
@@ -39,7 +38,7 @@ int32_t ReadDecimal(const char*& p) {
     if (!Digit(*q)) return 0;
     int64_t v = ReadDigits(q);
     p = q;
-    return Saturate(negative ? -v : v);
+    return Int64ToIntSat(negative ? -v : v);
 }
 
 }  // namespace
@@ -82,10 +81,10 @@ int32_t AnimParseTrans(const char* text, int32_t* sourceAlpha, int32_t* destinat
         }
         if (Lower(p[1]) != 's') return 1;
         const char* q = p + 2;
-        if (Digit(*q)) *sourceAlpha = Saturate(ReadDigits(q));
+        if (Digit(*q)) *sourceAlpha = Int64ToIntSat(ReadDigits(q));
         if (Lower(*q) == 'd' && Digit(q[1])) {
             ++q;
-            *destinationAlpha = Saturate(ReadDigits(q));
+            *destinationAlpha = Int64ToIntSat(ReadDigits(q));
         }
         return 3;
     }
