@@ -5,26 +5,18 @@
 
 #include "services/util.h"
 
-namespace {
-
-bool EqualI(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && StrNEqualI(a, b, int(a.size()));
-}
-
-}  // namespace
-
 BlendMode GfxParseBlendMode(const char* name, int32_t* sourceAlpha, int32_t* destAlpha) {
     std::string_view n = name ? std::string_view(name) : std::string_view();
-    if (EqualI(n, "none")) return kBlendNone;
-    if (EqualI(n, "add")) return kBlendAdd;
-    if (EqualI(n, "addalpha")) return kBlendAddAlpha;
-    if (EqualI(n, "add1")) {
+    if (StrEqualI(n, "none")) return kBlendNone;
+    if (StrEqualI(n, "add")) return kBlendAdd;
+    if (StrEqualI(n, "addalpha")) return kBlendAddAlpha;
+    if (StrEqualI(n, "add1")) {
         if (sourceAlpha) *sourceAlpha = kAlphaOne;
         if (destAlpha) *destAlpha = kAlphaOne / 2;
         return kBlendAddAlpha;
     }
-    if (EqualI(n, "sub")) return kBlendSub;
-    if (n.empty() || EqualI(n, "default")) return kBlendDefault;
+    if (StrEqualI(n, "sub")) return kBlendSub;
+    if (n.empty() || StrEqualI(n, "default")) return kBlendDefault;
     return kBlendInvalid;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "services/util.h"
+
 namespace {
 
 // Output window of one decode: never written past end.
@@ -61,7 +63,7 @@ uint64_t Window(uint64_t x, uint64_t y, size_t n) {
 
 uint32_t SprDecodedSize(const uint8_t* data, size_t dataSize) {
     if (!data || dataSize < 4) return 0;
-    return uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    return LeU32(data);
 }
 
 void DecodeRle8(const uint8_t* data, size_t dataSize, uint8_t* out, size_t outSize) {

@@ -4,15 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
-// Little-endian fields of a header or node read from a file.
+// Little-endian 16-bit fields of a header or node read from a file (32-bit
+// ones with LeU32 of services/util.h).
 inline uint16_t GfxLeU16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 inline int16_t GfxLeS16(const uint8_t* p) {
     return int16_t(GfxLeU16(p));
-}
-inline uint32_t GfxLeU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // Largest picture a sprite file may ask for, in bytes of decoded pixels. Far

@@ -8,6 +8,7 @@
 #include "graphics/sprite_file.h"
 #include "services/error_state.h"
 #include "services/stream.h"
+#include "services/util.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ bool ReadSubfile(MFstream* stream, int64_t offset, int64_t fileSize, Subfile* ou
         MFread(h, 1, sizeof(h), stream) != int64_t(sizeof(h))) {
         return false;
     }
-    out->next = GfxLeU32(h);
-    out->length = GfxLeU32(h + 4);
+    out->next = LeU32(h);
+    out->length = LeU32(h + 4);
     out->axisX = GfxLeS16(h + 8);
     out->axisY = GfxLeS16(h + 10);
     out->group = GfxLeS16(h + 12);
@@ -112,8 +113,8 @@ bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain
 SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry* list) {
     int64_t start = MFtell(stream);
     int64_t fileSize = MFsize(stream);
-    uint32_t count = GfxLeU32(header + 20);
-    uint32_t offset = GfxLeU32(header + 24);
+    uint32_t count = LeU32(header + 20);
+    uint32_t offset = LeU32(header + 24);
     // Every subfile has its own header in the file: a larger count is broken.
     if (fileSize < 0 || count > INT32_MAX || int64_t(count) * kSubfileHeader > fileSize) {
         SffFail("Sprite file claims %u subfiles, more than its %lld bytes can hold.", count,

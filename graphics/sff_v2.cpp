@@ -12,6 +12,7 @@
 #include "graphics/sprite_file.h"
 #include "services/error_state.h"
 #include "services/stream.h"
+#include "services/util.h"
 
 namespace {
 
@@ -99,14 +100,14 @@ bool V2Loader::ReadTables(uint32_t spriteOffset, uint32_t paletteOffset) {
     for (size_t i = 0; i < palettes.size(); ++i) {
         const uint8_t* p = pt.data() + i * kPaletteNodeSize;
         palettes[i] = PaletteNode{GfxLeU16(p),     GfxLeU16(p + 2), GfxLeU16(p + 4),
-                                  GfxLeU16(p + 6), GfxLeU32(p + 8), GfxLeU32(p + 12)};
+                                  GfxLeU16(p + 6), LeU32(p + 8),    LeU32(p + 12)};
     }
     for (size_t i = 0; i < sprites.size(); ++i) {
         const uint8_t* p = st.data() + i * kSpriteNodeSize;
         sprites[i] =
             SpriteNode{GfxLeU16(p),      GfxLeU16(p + 2),  GfxLeS16(p + 4), GfxLeS16(p + 6), GfxLeS16(p + 8),
-                       GfxLeS16(p + 10), GfxLeU16(p + 12), p[14],           p[15],           GfxLeU32(p + 16),
-                       GfxLeU32(p + 20), GfxLeU16(p + 24), GfxLeU16(p + 26)};
+                       GfxLeS16(p + 10), GfxLeU16(p + 12), p[14],           p[15],           LeU32(p + 16),
+                       LeU32(p + 20),    GfxLeU16(p + 24), GfxLeU16(p + 26)};
     }
     return true;
 }
@@ -292,13 +293,13 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
     int64_t start = MFtell(stream);
     ld.fileSize = MFsize(stream);
     ld.decodedBudget = kDecodedPerFileByte * ld.fileSize;
-    uint32_t spriteOffset = GfxLeU32(header + 36);
-    uint32_t spriteCount = GfxLeU32(header + 40);
-    uint32_t paletteOffset = GfxLeU32(header + 44);
-    uint32_t paletteCount = GfxLeU32(header + 48);
-    ld.literalOffset = GfxLeU32(header + 52);
-    ld.literalLength = GfxLeU32(header + 56);
-    ld.translatedOffset = GfxLeU32(header + 60);
+    uint32_t spriteOffset = LeU32(header + 36);
+    uint32_t spriteCount = LeU32(header + 40);
+    uint32_t paletteOffset = LeU32(header + 44);
+    uint32_t paletteCount = LeU32(header + 48);
+    ld.literalOffset = LeU32(header + 52);
+    ld.literalLength = LeU32(header + 56);
+    ld.translatedOffset = LeU32(header + 60);
     int64_t size = ld.fileSize;
     if (size < 0 || int64_t(spriteOffset) + int64_t(spriteCount) * kSpriteNodeSize > size ||
         int64_t(paletteOffset) + int64_t(paletteCount) * kPaletteNodeSize > size) {

@@ -21,7 +21,7 @@ constexpr uint32_t kSffVersion2Max = 0x02000000;
 bool ReadSignedHeader(MFstream* stream, uint8_t* header, uint32_t* version) {
     if (!stream || !SffReadHeader(stream, header)) return false;
     if (std::memcmp(header, "VorclastSpr", 12) != 0) return SffFail("Not a sprite file.");
-    *version = GfxLeU32(header + 12);
+    *version = LeU32(header + 12);
     return true;
 }
 
