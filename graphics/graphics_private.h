@@ -39,3 +39,5 @@ int32_t SprListLength(const SprListEntry* list);
 bool SprListHas(const SprListEntry* list, int32_t group, int32_t number);
 // Fails a load: the text goes to ErrorMessage, false comes back.
 bool SffFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Fails a load for lack of memory: OutOfMemoryFlag set, the text in ErrorMessage, false.
+bool SffOutOfMemory();

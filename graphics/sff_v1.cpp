@@ -57,8 +57,7 @@ uint8_t* ReadPcx(MFstream* stream, const Subfile& sf, Sprite* s, size_t* size, P
         try {
             copy.resize(sf.length);
         } catch (const std::bad_alloc&) {
-            OutOfMemoryFlag = 1;
-            SffFail("Out of memory loading sprites.");
+            SffOutOfMemory();
             return nullptr;
         }
         if (MFread(copy.data(), 1, sf.length, stream) != int64_t(sf.length)) {
@@ -93,8 +92,7 @@ bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain
     if (ask && s->depth == 8) {
         if (!SprSetAddPalette(set, pal, 0, chain->count)) {
             std::free(pal.colours);
-            OutOfMemoryFlag = 1;
-            return SffFail("Out of memory loading sprites.");
+            return SffOutOfMemory();
         }
         SprLinkPalette(0, chain->count, set, s);
         chain->last = chain->count++;
@@ -102,8 +100,7 @@ bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain
         SprLinkPalette(0, chain->last, set, s);
     }
     if (!SprBuildRowTable(s)) {
-        OutOfMemoryFlag = 1;
-        return SffFail("Out of memory loading sprites.");
+        return SffOutOfMemory();
     }
     return true;
 }
@@ -131,8 +128,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
         set = nullptr;
     }
     if (!set) {
-        OutOfMemoryFlag = 1;
-        SffFail("Out of memory loading sprites.");
+        SffOutOfMemory();
         return nullptr;
     }
     PaletteChain chain;
@@ -178,8 +174,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
         int32_t slot = SprSetAddSpriteSlot(set, s, sf.group, sf.number);
         if (slot < 0) {
             SprFree(&s);
-            OutOfMemoryFlag = 1;
-            ok = SffFail("Out of memory loading sprites.");
+            ok = SffOutOfMemory();
             break;
         }
         slotOf[i] = slot;

@@ -10,7 +10,6 @@
 #include "graphics/graphics_private.h"
 #include "graphics/sprite_cache.h"
 #include "graphics/sprite_file.h"
-#include "services/error_state.h"
 #include "services/stream.h"
 #include "services/util.h"
 
@@ -74,17 +73,12 @@ struct V2Loader {
     bool DecodeTranslated(const SpriteNode& n, Sprite* s);
 };
 
-bool OutOfMemory() {
-    OutOfMemoryFlag = 1;
-    return SffFail("Out of memory loading sprites.");
-}
-
 bool ReadTable(MFstream* stream, uint32_t offset, size_t bytes, std::vector<uint8_t>* out) {
     if (bytes == 0) return true;
     try {
         out->resize(bytes);
     } catch (const std::bad_alloc&) {
-        return OutOfMemory();
+        return SffOutOfMemory();
     }
     if (MFtell(stream) != int64_t(offset) && MFseek(stream, offset, 0) != 0) return false;
     return MFread(out->data(), 1, bytes, stream) == int64_t(bytes);
@@ -137,7 +131,7 @@ bool V2Loader::AllocateBlock() {
     inPlace = !list || size > literalLength;
     if (inPlace) size = literalLength;
     block = static_cast<uint8_t*>(std::malloc(size_t(size > 0 ? size : 1)));
-    if (!block) return OutOfMemory();
+    if (!block) return SffOutOfMemory();
     set->dataBlock = block;
     if (inPlace && literalLength > 0 &&
         (MFseek(stream, literalOffset, 0) != 0 || MFread(block, 1, literalLength, stream) != literalLength)) {
@@ -175,7 +169,7 @@ bool V2Loader::LoadPalettes() {
             if (!colours) return false;
             PalInit(&pal, n.count, colours, 0);
         }
-        if (!SprSetAddPalette(set, pal, n.group, n.number)) return OutOfMemory();
+        if (!SprSetAddPalette(set, pal, n.group, n.number)) return SffOutOfMemory();
     }
     return true;
 }
@@ -192,7 +186,7 @@ bool V2Loader::DecodeTranslated(const SpriteNode& n, Sprite* s) {
     try {
         packed.resize(n.length);
     } catch (const std::bad_alloc&) {
-        return OutOfMemory();
+        return SffOutOfMemory();
     }
     if (n.length > 0 &&
         (MFseek(stream, at, 0) != 0 || MFread(packed.data(), 1, n.length, stream) != n.length)) {
@@ -208,7 +202,7 @@ bool V2Loader::DecodeTranslated(const SpriteNode& n, Sprite* s) {
     }
     decodedBudget -= pixels;
     auto* out = static_cast<uint8_t*>(std::calloc(size_t(pixels), 1));
-    if (!out) return OutOfMemory();
+    if (!out) return SffOutOfMemory();
     SprDecoderFor(n.compression)(packed.data(), packed.size(), out, size_t(pixels));
     s->data = out;
     s->ownsData = 1;
@@ -266,7 +260,7 @@ bool V2Loader::LoadSprite(size_t i) {
         }
         if (s.height > 0 && !SprBuildRowTable(&s)) {
             SprFree(&s);
-            return OutOfMemory();
+            return SffOutOfMemory();
         }
     }
     s.axisX = n.axisX;
@@ -278,7 +272,7 @@ bool V2Loader::LoadSprite(size_t i) {
     int32_t slot = SprSetAddSpriteSlot(set, s, n.group, n.number);
     if (slot < 0) {
         SprFree(&s);
-        return OutOfMemory();
+        return SffOutOfMemory();
     }
     spriteSlot[i] = slot;
     return true;
@@ -312,14 +306,14 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
         return nullptr;
     }
     ld.set = SprSetCreate(int32_t(spriteCount), int32_t(paletteCount));
-    bool ok = ld.set != nullptr || OutOfMemory();
+    bool ok = ld.set != nullptr || SffOutOfMemory();
     if (ok) {
         try {
             ld.palettes.resize(paletteCount);
             ld.sprites.resize(spriteCount);
             ld.spriteSlot.assign(spriteCount, -1);
         } catch (const std::bad_alloc&) {
-            ok = OutOfMemory();
+            ok = SffOutOfMemory();
         }
     }
     ok = ok && ld.ReadTables(spriteOffset, paletteOffset) && ld.AllocateBlock() && ld.LoadPalettes();

@@ -15,6 +15,9 @@ namespace {
 constexpr uint32_t kSffVersion1 = 0x01000100;
 constexpr uint32_t kSffVersion2Max = 0x02000000;
 
+// Stands for a missing list in the subset loads.
+constexpr SprListEntry kNoSprites[1] = {{-1, 0}};
+
 // Reads the header at the stream position and checks the signature; false
 // (with ErrorMessage) for anything that is not a sprite file. Any version
 // field, 0 included, counts as signed: the subset loader takes them all.
@@ -55,6 +58,11 @@ bool SffFail(const char* format, ...) {
     ErrorMessage.VPrintf(format, ap);
     va_end(ap);
     return false;
+}
+
+bool SffOutOfMemory() {
+    OutOfMemoryFlag = 1;
+    return SffFail("Out of memory loading sprites.");
 }
 
 int32_t SprListLength(const SprListEntry* list) {
@@ -98,8 +106,7 @@ SpriteSet* SffLoadSubset(MFstream* stream, const SprListEntry* list) {
     uint8_t header[kSffHeaderSize];
     uint32_t version = 0;
     if (!ReadSignedHeader(stream, header, &version)) return nullptr;
-    static const SprListEntry kNone[1] = {{-1, 0}};
-    if (!list) list = kNone;
+    if (!list) list = kNoSprites;
     if (version == kSffVersion1) return SffV1Load(stream, header, list);
     return SffV2Load(stream, header, list);
 }
@@ -110,9 +117,9 @@ SpriteSet* SffLoadV1(MFstream* stream) {
 }
 
 SpriteSet* SffLoadV1Subset(MFstream* stream, const SprListEntry* list) {
-    static const SprListEntry kNone[1] = {{-1, 0}};
     uint8_t header[kSffHeaderSize];
-    return stream && SffReadHeader(stream, header) ? SffV1Load(stream, header, list ? list : kNone) : nullptr;
+    return stream && SffReadHeader(stream, header) ? SffV1Load(stream, header, list ? list : kNoSprites)
+                                                   : nullptr;
 }
 
 SpriteSet* SffLoadV2(MFstream* stream, const SprListEntry* list) {
