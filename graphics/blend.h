@@ -27,6 +27,11 @@ constexpr uint32_t kMaskB = 0x001F;
 // Each channel halved: the shifted-in top bit of every channel cleared.
 constexpr uint32_t kHalfMask = 0x7BEF;
 
+// Channels of 0 to 255 to RGB565: the top five, six and five bits kept.
+inline uint16_t Rgb565Pack(uint32_t r, uint32_t g, uint32_t b) {
+    return uint16_t(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
+}
+
 // Per channel min(d + s, channel mask). The red and blue sums carry into bits
 // 16 and 5, green into bit 11; each carry is spread over its channel's bits.
 inline uint16_t Rgb565AddSat(uint32_t d, uint32_t s) {

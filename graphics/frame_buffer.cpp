@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "graphics/blend.h"
 #include "graphics/sprite_set.h"
 #include "platform/sdl_video.h"
 #include "services/error_state.h"
@@ -22,8 +23,8 @@ SDL_Surface* CreateFrameSurface(int32_t width, int32_t height) {
         return nullptr;
     }
     std::memset(pixels, 0, bytes);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(pixels, width, height, kFrameDepth, width * 2,
-                                                    kRgb565RedMask, kRgb565GreenMask, kRgb565BlueMask, 0);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceFrom(pixels, width, height, kFrameDepth, width * 2, kMaskR, kMaskG, kMaskB, 0);
     if (!surface) {
         SDL_SIMDFree(pixels);
         return nullptr;

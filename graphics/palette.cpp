@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/blend.h"
 #include "graphics/video.h"
 #include "services/stream.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 int64_t Clamp255(int64_t v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
-uint16_t Pack565(int64_t r, int64_t g, int64_t b) {
-    return uint16_t(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
 }
 
 int64_t Grey(int64_t r, int64_t g, int64_t b) {
@@ -44,7 +41,7 @@ uint16_t ApplyOne(const PalFx& e, int64_t r, int64_t g, int64_t b) {
     } else {
         for (int k = 0; k < 3; ++k) out[k] = Clamp255((((c[k] ^ inv) + add[k]) * mul[k]) >> 8);
     }
-    return Pack565(out[0], out[1], out[2]);
+    return Rgb565Pack(uint32_t(out[0]), uint32_t(out[1]), uint32_t(out[2]));
 }
 
 bool FoldsScreenEffect() {
@@ -100,7 +97,7 @@ void PalToRGB565(const uint8_t* colours, uint16_t* table, int32_t lastIndex) {
     lastIndex = LastIndex(lastIndex);
     for (int32_t i = 0; i <= lastIndex; ++i) {
         const uint8_t* c = colours + 4 * i;
-        table[i] = Pack565(c[0], c[1], c[2]);
+        table[i] = Rgb565Pack(c[0], c[1], c[2]);
     }
 }
 

@@ -5,16 +5,13 @@
 #include <cstring>
 #include <utility>
 
+#include "graphics/blend.h"
 #include "graphics/palette.h"
 #include "graphics/render_target.h"
 #include "graphics/sprite_set.h"
 #include "services/util.h"
 
 namespace {
-
-constexpr uint32_t kRedMask = 0xF800;
-constexpr uint32_t kGreenMask = 0x07E0;
-constexpr uint32_t kBlueMask = 0x001F;
 
 // The target as the primitives see it: its pixels, how to reach a row, and
 // the clip cut to the sprite's own size.
@@ -117,22 +114,17 @@ void RasterOn(const Canvas& c, float x1, float y1, float x2, float y2, uint16_t 
 
 }  // namespace
 
+// The blitters' channel operations.
 uint16_t GfxPixelAdd(uint16_t d, uint16_t k) {
-    uint32_t r = std::min((d & kRedMask) + (k & kRedMask), kRedMask);
-    uint32_t g = std::min((d & kGreenMask) + (k & kGreenMask), kGreenMask);
-    uint32_t b = std::min((d & kBlueMask) + (k & kBlueMask), kBlueMask);
-    return uint16_t(r | g | b);
+    return Rgb565AddSat(d, k);
 }
 
 uint16_t GfxPixelSub(uint16_t d, uint16_t k) {
-    uint32_t r = (d & kRedMask) > (k & kRedMask) ? (d & kRedMask) - (k & kRedMask) : 0;
-    uint32_t g = (d & kGreenMask) > (k & kGreenMask) ? (d & kGreenMask) - (k & kGreenMask) : 0;
-    uint32_t b = (d & kBlueMask) > (k & kBlueMask) ? (d & kBlueMask) - (k & kBlueMask) : 0;
-    return uint16_t(r | g | b);
+    return Rgb565SubSat(d, k);
 }
 
 uint16_t GfxPixelHalf(uint16_t d, uint16_t k) {
-    return GfxPixelAdd(uint16_t((d >> 1) & 0x7BEF), k);
+    return Rgb565AddSat((d >> 1) & kHalfMask, k);
 }
 
 void GfxClear(uint32_t colour) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "graphics/blend.h"
 #include "graphics/sprite_set.h"
 #include "services/util.h"
 
@@ -70,7 +71,7 @@ uint32_t GfxMapRGB(uint8_t r, uint8_t g, uint8_t b) {
     if (sprite && sprite->storage == kSprSurface && sprite->data) {
         return SDL_MapRGB(static_cast<SDL_Surface*>(sprite->data)->format, r, g, b);
     }
-    return (uint32_t(r & 0xF8) << 8) | (uint32_t(g & 0xFC) << 3) | (uint32_t(b) >> 3);
+    return Rgb565Pack(r, g, b);
 }
 
 void GfxSetClipRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
