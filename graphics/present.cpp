@@ -5,19 +5,11 @@
 
 #include "graphics/gl_texture.h"
 #include "graphics/render_target.h"
-#include "graphics/sprite_set.h"
 #include "graphics/video.h"
 #include "platform/sdl_video.h"
 #include "services/settings.h"
 
 namespace {
-
-SDL_Surface* FrameSurface(SpriteSet* set) {
-    if (!set || !set->sprites || !set->sprites->IsUsed(0)) return nullptr;
-    Sprite* sprite = set->sprites->At(0);
-    if (sprite->storage != kSprSurface || !sprite->data) return nullptr;
-    return static_cast<SDL_Surface*>(sprite->data);
-}
 
 // The window surface as it is now: SDL replaces it when the window changes.
 SDL_Surface* Screen() {
@@ -80,7 +72,7 @@ void PresentGl(SDL_Surface* frame) {
 }  // namespace
 
 void GfxPresentAt(SpriteSet* set, int32_t x, int32_t y) {
-    SDL_Surface* frame = FrameSurface(set);
+    SDL_Surface* frame = GfxGetSurface(set, 0);
     if (!frame) return;
     if (GfxVideo.renderMode == kRenderModeOpenGl) {
         PresentGl(frame);
@@ -91,17 +83,11 @@ void GfxPresentAt(SpriteSet* set, int32_t x, int32_t y) {
         SDL_BlitSurface(frame, nullptr, screen, &at);
         SdlVideoUpdateRect();
     }
-    if (PageFlipping() && (GfxVideo.sdlFlags & kSdlDoubleBuf)) {
-        if (GfxVideo.renderMode == kRenderModeOpenGl) {
-            SdlVideoSwap();
-        } else {
-            SdlVideoFlip();
-        }
-    }
+    if (PageFlipping()) GfxPresent();
 }
 
 void GfxPresentStretched(SpriteSet* set) {
-    SDL_Surface* frame = FrameSurface(set);
+    SDL_Surface* frame = GfxGetSurface(set, 0);
     if (!frame) return;
     // The OpenGL quad always covers the window; mode 1 shows nothing.
     SDL_Surface* screen = GfxVideo.renderMode == kRenderModeSystem ? Screen() : nullptr;

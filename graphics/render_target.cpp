@@ -10,11 +10,6 @@ RenderTarget Target;
 
 namespace {
 
-Sprite* FirstSprite(SpriteSet* set, int32_t slot) {
-    if (!set || !set->sprites || !set->sprites->IsUsed(slot)) return nullptr;
-    return set->sprites->At(slot);
-}
-
 // Whether a sprite holds pixels enough for its own size, so that drawing
 // within width x height stays inside them.
 bool HasDrawablePixels(const Sprite* sprite) {
@@ -36,7 +31,7 @@ int32_t GfxSetRenderTarget(SpriteSet* set) {
         Target.clipBottom = -1;
         return 1;
     }
-    Sprite* sprite = FirstSprite(set, 0);
+    Sprite* sprite = SprSetSpriteAt(set, 0);
     if (!sprite || !HasDrawablePixels(sprite)) return 0;
     Target.target = set;
     Target.spriteSlot = 0;
@@ -49,7 +44,7 @@ int32_t GfxSetRenderTarget(SpriteSet* set) {
 }
 
 Sprite* GfxTargetSprite() {
-    return FirstSprite(Target.target, Target.spriteSlot);
+    return SprSetSpriteAt(Target.target, Target.spriteSlot);
 }
 
 uint8_t* GfxTargetPixels(const Sprite* sprite) {
@@ -61,7 +56,7 @@ uint8_t* GfxTargetPixels(const Sprite* sprite) {
 }
 
 SDL_Surface* GfxGetSurface(SpriteSet* set, int32_t slot) {
-    Sprite* sprite = FirstSprite(set, slot);
+    Sprite* sprite = SprSetSpriteAt(set, slot);
     if (!sprite || sprite->storage != kSprSurface) return nullptr;
     return static_cast<SDL_Surface*>(sprite->data);
 }
