@@ -65,6 +65,13 @@ struct BlitParams {
     uint16_t colour = 0;
 };
 
+inline BlitParams BlitAlphas(int32_t sourceAlpha, int32_t destAlpha) {
+    return BlitParams{sourceAlpha, destAlpha, 0};
+}
+inline BlitParams BlitShadowColour(uint16_t colour) {
+    return BlitParams{kAlphaOne, 0, colour};
+}
+
 enum class BlitKind { Normal, Opaque, Add, Sub, AddAlpha, Shadow };
 
 // ---- numeric helpers ----

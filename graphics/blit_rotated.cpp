@@ -225,13 +225,6 @@ void BlitRotated(SpriteSet* set, int32_t slot, float x, float y, float angle, fl
     BlitWithOp<K>(src, params, [&](const auto& op) { RunRotated<Mirror>(src, dst, plan, op); });
 }
 
-BlitParams Alphas(int32_t s, int32_t d) {
-    return BlitParams{s, d, 0};
-}
-BlitParams Colour(uint16_t colour) {
-    return BlitParams{kAlphaOne, 0, colour};
-}
-
 }  // namespace
 
 int32_t BlitAngleIndex(float angle) {
@@ -262,11 +255,11 @@ void BlitterAddRotatedMirror(SpriteSet* set, int32_t slot, float x, float y, flo
 }
 void BlitterAddAlphaRotated(SpriteSet* set, int32_t slot, float x, float y, float angle, float xs, float ys,
                             float xs2, float ys2, int32_t sa, int32_t da) {
-    BlitRotated<BlitKind::AddAlpha, false>(set, slot, x, y, angle, xs, ys, xs2, ys2, Alphas(sa, da));
+    BlitRotated<BlitKind::AddAlpha, false>(set, slot, x, y, angle, xs, ys, xs2, ys2, BlitAlphas(sa, da));
 }
 void BlitterAddAlphaRotatedMirror(SpriteSet* set, int32_t slot, float x, float y, float angle, float xs,
                                   float ys, float xs2, float ys2, int32_t sa, int32_t da) {
-    BlitRotated<BlitKind::AddAlpha, true>(set, slot, x, y, angle, xs, ys, xs2, ys2, Alphas(sa, da));
+    BlitRotated<BlitKind::AddAlpha, true>(set, slot, x, y, angle, xs, ys, xs2, ys2, BlitAlphas(sa, da));
 }
 void BlitterSubRotated(SpriteSet* set, int32_t slot, float x, float y, float angle, float xs, float ys,
                        float xs2, float ys2) {
@@ -278,9 +271,9 @@ void BlitterSubRotatedMirror(SpriteSet* set, int32_t slot, float x, float y, flo
 }
 void BlitterShadowRotated(SpriteSet* set, int32_t slot, float x, float y, float angle, float xs, float ys,
                           float xs2, float ys2, uint16_t colour) {
-    BlitRotated<BlitKind::Shadow, false>(set, slot, x, y, angle, xs, ys, xs2, ys2, Colour(colour));
+    BlitRotated<BlitKind::Shadow, false>(set, slot, x, y, angle, xs, ys, xs2, ys2, BlitShadowColour(colour));
 }
 void BlitterShadowRotatedMirror(SpriteSet* set, int32_t slot, float x, float y, float angle, float xs,
                                 float ys, float xs2, float ys2, uint16_t colour) {
-    BlitRotated<BlitKind::Shadow, true>(set, slot, x, y, angle, xs, ys, xs2, ys2, Colour(colour));
+    BlitRotated<BlitKind::Shadow, true>(set, slot, x, y, angle, xs, ys, xs2, ys2, BlitShadowColour(colour));
 }

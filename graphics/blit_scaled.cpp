@@ -197,13 +197,6 @@ constexpr BlitKind kSub = BlitKind::Sub;
 constexpr BlitKind kAlpha = BlitKind::AddAlpha;
 constexpr BlitKind kShadow = BlitKind::Shadow;
 
-BlitParams Alphas(int32_t s, int32_t d) {
-    return BlitParams{s, d, 0};
-}
-BlitParams Colour(uint16_t colour) {
-    return BlitParams{kAlphaOne, 0, colour};
-}
-
 }  // namespace
 
 void BlitterNormalScaled(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh) {
@@ -238,19 +231,19 @@ void BlitterAddScaledHV(SpriteSet* set, int32_t slot, float x, float y, float dw
 
 void BlitterAddAlphaScaled(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh, int32_t sa,
                            int32_t da) {
-    BlitScaled<kAlpha, false, false>(set, slot, x, y, dw, dh, Alphas(sa, da));
+    BlitScaled<kAlpha, false, false>(set, slot, x, y, dw, dh, BlitAlphas(sa, da));
 }
 void BlitterAddAlphaScaledH(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh, int32_t sa,
                             int32_t da) {
-    BlitScaled<kAlpha, true, false>(set, slot, x, y, dw, dh, Alphas(sa, da));
+    BlitScaled<kAlpha, true, false>(set, slot, x, y, dw, dh, BlitAlphas(sa, da));
 }
 void BlitterAddAlphaScaledV(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh, int32_t sa,
                             int32_t da) {
-    BlitScaled<kAlpha, false, true>(set, slot, x, y, dw, dh, Alphas(sa, da));
+    BlitScaled<kAlpha, false, true>(set, slot, x, y, dw, dh, BlitAlphas(sa, da));
 }
 void BlitterAddAlphaScaledHV(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh, int32_t sa,
                              int32_t da) {
-    BlitScaled<kAlpha, true, true>(set, slot, x, y, dw, dh, Alphas(sa, da));
+    BlitScaled<kAlpha, true, true>(set, slot, x, y, dw, dh, BlitAlphas(sa, da));
 }
 
 void BlitterSubScaled(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh) {
@@ -268,17 +261,17 @@ void BlitterSubScaledHV(SpriteSet* set, int32_t slot, float x, float y, float dw
 
 void BlitterShadowScaled(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh,
                          uint16_t colour) {
-    BlitScaled<kShadow, false, false>(set, slot, x, y, dw, dh, Colour(colour));
+    BlitScaled<kShadow, false, false>(set, slot, x, y, dw, dh, BlitShadowColour(colour));
 }
 void BlitterShadowScaledH(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh,
                           uint16_t colour) {
-    BlitScaled<kShadow, true, false>(set, slot, x, y, dw, dh, Colour(colour));
+    BlitScaled<kShadow, true, false>(set, slot, x, y, dw, dh, BlitShadowColour(colour));
 }
 void BlitterShadowScaledV(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh,
                           uint16_t colour) {
-    BlitScaled<kShadow, false, true>(set, slot, x, y, dw, dh, Colour(colour));
+    BlitScaled<kShadow, false, true>(set, slot, x, y, dw, dh, BlitShadowColour(colour));
 }
 void BlitterShadowScaledHV(SpriteSet* set, int32_t slot, float x, float y, float dw, float dh,
                            uint16_t colour) {
-    BlitScaled<kShadow, true, true>(set, slot, x, y, dw, dh, Colour(colour));
+    BlitScaled<kShadow, true, true>(set, slot, x, y, dw, dh, BlitShadowColour(colour));
 }

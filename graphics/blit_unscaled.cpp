@@ -17,10 +17,6 @@ constexpr BlitKind kAdd = BlitKind::Add;
 constexpr BlitKind kSub = BlitKind::Sub;
 constexpr BlitKind kAlpha = BlitKind::AddAlpha;
 
-BlitParams Alphas(int32_t s, int32_t d) {
-    return BlitParams{s, d, 0};
-}
-
 }  // namespace
 
 void BlitterNormal(SpriteSet* set, int32_t slot, int32_t x, int32_t y) {
@@ -55,19 +51,19 @@ void BlitterAddHV(SpriteSet* set, int32_t slot, int32_t x, int32_t y) {
 
 void BlitterAddAlpha(SpriteSet* set, int32_t slot, int32_t x, int32_t y, int32_t sourceAlpha,
                      int32_t destAlpha) {
-    BlitUnscaled<kAlpha, false, false>(set, slot, x, y, Alphas(sourceAlpha, destAlpha));
+    BlitUnscaled<kAlpha, false, false>(set, slot, x, y, BlitAlphas(sourceAlpha, destAlpha));
 }
 void BlitterAddAlphaH(SpriteSet* set, int32_t slot, int32_t x, int32_t y, int32_t sourceAlpha,
                       int32_t destAlpha) {
-    BlitUnscaled<kAlpha, true, false>(set, slot, x, y, Alphas(sourceAlpha, destAlpha));
+    BlitUnscaled<kAlpha, true, false>(set, slot, x, y, BlitAlphas(sourceAlpha, destAlpha));
 }
 void BlitterAddAlphaV(SpriteSet* set, int32_t slot, int32_t x, int32_t y, int32_t sourceAlpha,
                       int32_t destAlpha) {
-    BlitUnscaled<kAlpha, false, true>(set, slot, x, y, Alphas(sourceAlpha, destAlpha));
+    BlitUnscaled<kAlpha, false, true>(set, slot, x, y, BlitAlphas(sourceAlpha, destAlpha));
 }
 void BlitterAddAlphaHV(SpriteSet* set, int32_t slot, int32_t x, int32_t y, int32_t sourceAlpha,
                        int32_t destAlpha) {
-    BlitUnscaled<kAlpha, true, true>(set, slot, x, y, Alphas(sourceAlpha, destAlpha));
+    BlitUnscaled<kAlpha, true, true>(set, slot, x, y, BlitAlphas(sourceAlpha, destAlpha));
 }
 
 void BlitterSub(SpriteSet* set, int32_t slot, int32_t x, int32_t y) {
