@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "graphics/codecs.h"
+#include "tests/support/le_bytes.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void PutByte(std::string* out, unsigned v) {
 
 std::string DecodedSizePrefix(uint32_t size) {
     std::string out;
-    for (int i = 0; i < 4; ++i) PutByte(&out, size >> (8 * i));
+    PutLe32(&out, size);
     return out;
 }
 

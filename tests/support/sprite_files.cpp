@@ -5,24 +5,16 @@
 #include "graphics/sprite_cache.h"
 #include "graphics/sprite_file.h"
 #include "services/stream.h"
+#include "tests/support/le_bytes.h"
 
 namespace {
 
 constexpr size_t kSffHeader = 512;
 
-void Append16(std::string* out, uint16_t v) {
-    out->push_back(char(v & 0xFF));
-    out->push_back(char(v >> 8));
-}
-
-void Append32(std::string* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out->push_back(char((v >> (8 * i)) & 0xFF));
-}
-
 std::string SffHeader(uint32_t version) {
     std::string h("VorclastSpr", 11);
     h.push_back('\0');
-    Append32(&h, version);
+    PutLe32(&h, version);
     h.resize(kSffHeader, '\0');
     return h;
 }
@@ -34,18 +26,18 @@ std::string PcxHeader(int width, int height, int planes, int bytesPerLine, const
     h.push_back(5);   // version
     h.push_back(1);   // run-length encoding
     h.push_back(8);   // bits per pixel per plane
-    Append16(&h, uint16_t(xmin));
-    Append16(&h, uint16_t(ymin));
-    Append16(&h, uint16_t(xmin + width - 1));
-    Append16(&h, uint16_t(ymin + height - 1));
-    Append16(&h, 72);
-    Append16(&h, 72);
+    PutLe16(&h, uint16_t(xmin));
+    PutLe16(&h, uint16_t(ymin));
+    PutLe16(&h, uint16_t(xmin + width - 1));
+    PutLe16(&h, uint16_t(ymin + height - 1));
+    PutLe16(&h, 72);
+    PutLe16(&h, 72);
     for (int i = 0; i < 48; ++i)
         h.push_back(char(palette && size_t(i) < palette->size() ? (*palette)[size_t(i)] : 0));
     h.push_back(0);
     h.push_back(char(planes));
-    Append16(&h, uint16_t(bytesPerLine));
-    Append16(&h, 1);
+    PutLe16(&h, uint16_t(bytesPerLine));
+    PutLe16(&h, 1);
     h.resize(128, '\0');
     return h;
 }
@@ -128,13 +120,13 @@ std::string SffV1Write(const std::vector<SffV1Subfile>& subfiles) {
     for (size_t i = 0; i < subfiles.size(); ++i) {
         const SffV1Subfile& sf = subfiles[i];
         size_t next = out.size() + 32 + sf.image.size();
-        Append32(&out, i + 1 < subfiles.size() ? uint32_t(next) : 0);
-        Append32(&out, uint32_t(sf.image.size()));
-        Append16(&out, uint16_t(sf.axisX));
-        Append16(&out, uint16_t(sf.axisY));
-        Append16(&out, uint16_t(sf.group));
-        Append16(&out, uint16_t(sf.number));
-        Append16(&out, uint16_t(sf.image.empty() ? sf.link : 0));
+        PutLe32(&out, i + 1 < subfiles.size() ? uint32_t(next) : 0);
+        PutLe32(&out, uint32_t(sf.image.size()));
+        PutLe16(&out, uint16_t(sf.axisX));
+        PutLe16(&out, uint16_t(sf.axisY));
+        PutLe16(&out, uint16_t(sf.group));
+        PutLe16(&out, uint16_t(sf.number));
+        PutLe16(&out, uint16_t(sf.image.empty() ? sf.link : 0));
         out.push_back(sf.samePalette ? 1 : 0);
         out.append(13, '\0');
         out += sf.image;
@@ -157,13 +149,13 @@ std::string SffV2Write(const std::vector<SffV2Palette>& palettes, const std::vec
     std::string paletteNodes;
     for (const SffV2Palette& p : palettes) {
         bool linked = p.link >= 0;
-        Append16(&paletteNodes, p.group);
-        Append16(&paletteNodes, p.number);
-        Append16(&paletteNodes,
+        PutLe16(&paletteNodes, p.group);
+        PutLe16(&paletteNodes, p.number);
+        PutLe16(&paletteNodes,
                  uint16_t(linked ? palettes[size_t(p.link)].colours.size() / 4 : p.colours.size() / 4));
-        Append16(&paletteNodes, uint16_t(linked ? p.link : 0));
-        Append32(&paletteNodes, linked ? 0 : uint32_t(literal.size()));
-        Append32(&paletteNodes, linked ? 0 : uint32_t(p.colours.size()));
+        PutLe16(&paletteNodes, uint16_t(linked ? p.link : 0));
+        PutLe32(&paletteNodes, linked ? 0 : uint32_t(literal.size()));
+        PutLe32(&paletteNodes, linked ? 0 : uint32_t(p.colours.size()));
         if (!linked) literal.append(p.colours.begin(), p.colours.end());
     }
     std::string spriteNodes;
@@ -171,19 +163,19 @@ std::string SffV2Write(const std::vector<SffV2Palette>& palettes, const std::vec
         bool linked = s.link >= 0;
         std::string data = s.data.empty() ? EncodeSprite(s.compression, s.pixels) : s.data;
         std::string& blockOf = s.translated ? translated : literal;
-        Append16(&spriteNodes, s.group);
-        Append16(&spriteNodes, s.number);
-        Append16(&spriteNodes, uint16_t(s.width));
-        Append16(&spriteNodes, uint16_t(s.height));
-        Append16(&spriteNodes, uint16_t(s.axisX));
-        Append16(&spriteNodes, uint16_t(s.axisY));
-        Append16(&spriteNodes, uint16_t(linked ? s.link : 0));
+        PutLe16(&spriteNodes, s.group);
+        PutLe16(&spriteNodes, s.number);
+        PutLe16(&spriteNodes, uint16_t(s.width));
+        PutLe16(&spriteNodes, uint16_t(s.height));
+        PutLe16(&spriteNodes, uint16_t(s.axisX));
+        PutLe16(&spriteNodes, uint16_t(s.axisY));
+        PutLe16(&spriteNodes, uint16_t(linked ? s.link : 0));
         spriteNodes.push_back(char(s.compression));
         spriteNodes.push_back(char(s.depth));
-        Append32(&spriteNodes, linked ? 0 : uint32_t(blockOf.size()));
-        Append32(&spriteNodes, linked ? 0 : uint32_t(data.size()));
-        Append16(&spriteNodes, s.palette);
-        Append16(&spriteNodes, s.translated ? 1 : 0);
+        PutLe32(&spriteNodes, linked ? 0 : uint32_t(blockOf.size()));
+        PutLe32(&spriteNodes, linked ? 0 : uint32_t(data.size()));
+        PutLe16(&spriteNodes, s.palette);
+        PutLe16(&spriteNodes, s.translated ? 1 : 0);
         if (!linked) blockOf += data;
     }
     std::string out = SffHeader(version);
