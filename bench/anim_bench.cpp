@@ -3,13 +3,13 @@
 // many times longer the whole load takes than the cleaning.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "graphics/anim.h"
 #include "services/parser.h"
 #include "services/stream.h"
 #include "tests/support/air_text.h"
+#include "tests/support/bench_timing.h"
 
 namespace {
 
@@ -31,13 +31,6 @@ std::string AirTextOfActions(int actions) {
         }
     }
     return air.str();
-}
-
-template <class F>
-double SecondsPerRun(F&& f, int repeats) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
 }
 
 TextParser* Parse(const std::string& text) {

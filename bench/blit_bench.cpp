@@ -13,9 +13,6 @@
 #include <vector>
 
 #include "graphics/blit_dispatch.h"
-#include "graphics/blit_rotated.h"
-#include "graphics/blit_scaled.h"
-#include "graphics/blit_unscaled.h"
 #include "graphics/render_target.h"
 #include "graphics/sine_table.h"
 #include "graphics/sprite_set.h"
@@ -178,95 +175,33 @@ enum Kind { kNormal, kOpaque, kAdd, kSub, kAlphaHalf, kAlpha, kShadow };
 const char* const kKindNames[] = {"normal",           "opaque",           "add",   "sub",
                                   "addalpha 128/128", "addalpha 100/150", "shadow"};
 
-void DrawUnscaled(Kind kind, SpriteSet* set) {
-    switch (kind) {
-        case kNormal:
-            BlitterNormal(set, 0, 0, 0);
-            break;
-        case kOpaque:
-            BlitterOpaque(set, 0, 0, 0);
-            break;
-        case kAdd:
-            BlitterAdd(set, 0, 0, 0);
-            break;
-        case kSub:
-            BlitterSub(set, 0, 0, 0);
-            break;
-        case kAlphaHalf:
-            BlitterAddAlpha(set, 0, 0, 0, 128, 128);
-            break;
-        case kAlpha:
-            BlitterAddAlpha(set, 0, 0, 0, 100, 150);
-            break;
-        case kShadow:
-            break;
-    }
-}
-
-void DrawScaled(Kind kind, SpriteSet* set, float size) {
-    switch (kind) {
-        case kNormal:
-            BlitterNormalScaled(set, 0, 0, 0, size, size);
-            break;
-        case kOpaque:
-            BlitterOpaqueScaled(set, 0, 0, 0, size, size);
-            break;
-        case kAdd:
-            BlitterAddScaled(set, 0, 0, 0, size, size);
-            break;
-        case kSub:
-            BlitterSubScaled(set, 0, 0, 0, size, size);
-            break;
-        case kAlphaHalf:
-            BlitterAddAlphaScaled(set, 0, 0, 0, size, size, 128, 128);
-            break;
-        case kAlpha:
-            BlitterAddAlphaScaled(set, 0, 0, 0, size, size, 100, 150);
-            break;
-        case kShadow:
-            BlitterShadowScaled(set, 0, 0, 0, size, size, 0x0821);
-            break;
-    }
-}
-
-void DrawRotated(Kind kind, SpriteSet* set, float x, float y) {
-    switch (kind) {
-        case kNormal:
-            BlitterNormalRotated(set, 0, x, y, 30, 1, 1, 1, 1);
-            break;
-        case kAdd:
-            BlitterAddRotated(set, 0, x, y, 30, 1, 1, 1, 1);
-            break;
-        case kSub:
-            BlitterSubRotated(set, 0, x, y, 30, 1, 1, 1, 1);
-            break;
-        case kAlphaHalf:
-            BlitterAddAlphaRotated(set, 0, x, y, 30, 1, 1, 1, 1, 128, 128);
-            break;
-        case kAlpha:
-            BlitterAddAlphaRotated(set, 0, x, y, 30, 1, 1, 1, 1, 100, 150);
-            break;
-        case kShadow:
-            BlitterShadowRotated(set, 0, x, y, 30, 1, 1, 1, 1, 0x0821);
-            break;
-        case kOpaque:
-            break;
-    }
-}
+// The blend of each kind, as the blitter tables of the reference library take it.
+const RefBlend kKindBlends[] = {
+    {RefKind::Normal},
+    {RefKind::Opaque},
+    {RefKind::Add},
+    {RefKind::Sub},
+    {RefKind::AddAlpha, 128, 128},
+    {RefKind::AddAlpha, 100, 150},
+    {RefKind::Shadow, 256, 0, 0x0821},
+};
 
 // A full-target background: every pixel drawn.
 void BM_BigUnscaled(benchmark::State& state) {
     state.SetLabel(kKindNames[state.range(0)]);
     Stage stage(kBig, kBig);
     SpriteSet* set = stage.Add(Picture(kBig, kBig, false, 1));
-    Report(state, size_t(kBig) * kBig, [&] { DrawUnscaled(Kind(state.range(0)), set); });
+    const RefBlend& blend = kKindBlends[state.range(0)];
+    Report(state, size_t(kBig) * kBig, [&] { FastBlitUnscaled(set, blend, false, false, 0, 0); });
 }
 
 void BM_BigScaled2x(benchmark::State& state) {
     state.SetLabel(kKindNames[state.range(0)]);
     Stage stage(kBig, kBig);
     SpriteSet* set = stage.Add(Picture(kBig / 2, kBig / 2, false, 2));
-    Report(state, size_t(kBig) * kBig, [&] { DrawScaled(Kind(state.range(0)), set, float(kBig)); });
+    const RefBlend& blend = kKindBlends[state.range(0)];
+    const float size = float(kBig);
+    Report(state, size_t(kBig) * kBig, [&] { FastBlitScaled(set, blend, false, false, 0, 0, size, size); });
 }
 
 // A 2800 x 2800 picture turned by 30 degrees: it covers about 11 million pixels.
@@ -279,7 +214,8 @@ void BM_BigRotated(benchmark::State& state) {
     picture.axisY = side / 2;
     SpriteSet* set = stage.Add(picture);
     const float c = kBig / 2.0f;
-    Report(state, size_t(side) * side, [&] { DrawRotated(Kind(state.range(0)), set, c, c); });
+    const RefBlend& blend = kKindBlends[state.range(0)];
+    Report(state, size_t(side) * side, [&] { FastBlitRotated(set, blend, false, c, c, 30, 1, 1, 1, 1); });
 }
 
 // A 300 x 300 picture turned by 30 degrees in a 640 x 480 frame, as fighters
@@ -292,7 +228,8 @@ void BM_FrameRotated(benchmark::State& state) {
     picture.axisX = side / 2;
     picture.axisY = side / 2;
     SpriteSet* set = stage.Add(picture);
-    Report(state, size_t(side) * side, [&] { DrawRotated(Kind(state.range(0)), set, 320, 240); });
+    const RefBlend& blend = kKindBlends[state.range(0)];
+    Report(state, size_t(side) * side, [&] { FastBlitRotated(set, blend, false, 320, 240, 30, 1, 1, 1, 1); });
 }
 
 // ---- a game frame ----

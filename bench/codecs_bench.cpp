@@ -2,13 +2,13 @@
 // same run: "vs_memcpy" is how many times longer a decode takes than the copy.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "graphics/codecs.h"
+#include "tests/support/bench_timing.h"
 #include "tests/support/sprite_encode.h"
 
 namespace {
@@ -35,13 +35,13 @@ Pixels SpritePicture(int width, int height) {
 double MemcpySeconds(size_t bytes, int repeats) {
     std::vector<uint8_t> src(bytes, 1);
     std::vector<uint8_t> dst(bytes);
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) {
-        std::memcpy(dst.data(), src.data(), bytes);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+    return SecondsPerRun(
+        [&] {
+            std::memcpy(dst.data(), src.data(), bytes);
+            benchmark::DoNotOptimize(dst.data());
+            benchmark::ClobberMemory();
+        },
+        repeats);
 }
 
 void BenchDecoder(benchmark::State& state, int compression) {
@@ -56,19 +56,14 @@ void BenchDecoder(benchmark::State& state, int compression) {
         benchmark::ClobberMemory();
     }
     if (out != px) state.SkipWithError("decoded picture differs");
-    double decodeSeconds = 0;
-    {
-        // The same work outside the harness, timed the way the baseline is.
-        const int repeats = 2000;
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i) {
+    // The same work outside the harness, timed the way the baseline is.
+    double decodeSeconds = SecondsPerRun(
+        [&] {
             codec(bytes, data.size(), out.data(), out.size());
             benchmark::DoNotOptimize(out.data());
             benchmark::ClobberMemory();
-        }
-        decodeSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-    }
+        },
+        2000);
     double copySeconds = MemcpySeconds(px.size(), 20000);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(px.size()));
     state.counters["in_bytes"] = double(data.size());

@@ -6,7 +6,6 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "graphics/render_target.h"
 #include "graphics/sprite_set.h"
 #include "graphics/video.h"
+#include "tests/support/bench_timing.h"
 #include "tests/support/video_frames.h"
 
 namespace {
@@ -24,20 +24,15 @@ constexpr int32_t kFrameWidth = 640;
 constexpr int32_t kFrameHeight = 480;
 constexpr size_t kFrameBytes = size_t(kFrameWidth) * kFrameHeight * 2;
 
-template <class F>
-double SecondsPer(int repeats, F&& f) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-}
-
 double MemcpyFrameSeconds() {
     std::vector<uint8_t> src(kFrameBytes, 1), dst(kFrameBytes);
-    return SecondsPer(2000, [&] {
-        std::memcpy(dst.data(), src.data(), kFrameBytes);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    });
+    return SecondsPerRun(
+        [&] {
+            std::memcpy(dst.data(), src.data(), kFrameBytes);
+            benchmark::DoNotOptimize(dst.data());
+            benchmark::ClobberMemory();
+        },
+        2000);
 }
 
 // SDL's video stays started for the whole run: a display server such as
@@ -89,7 +84,7 @@ void BenchPresent(benchmark::State& state, int32_t renderMode, int32_t windowWid
     }
     presenter.Present();  // the first frame makes the texture
     for (auto _ : state) presenter.Present();
-    const double presentSeconds = SecondsPer(100, [&] { presenter.Present(); });
+    const double presentSeconds = SecondsPerRun([&] { presenter.Present(); }, 100);
     const double copySeconds = MemcpyFrameSeconds();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFrameBytes));
     state.counters["frame_ms"] = presentSeconds * 1e3;

@@ -3,9 +3,7 @@
 // blocks cached, against a hash-map look-up.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "graphics/sprite_cache.h"
 #include "graphics/sprite_file.h"
 #include "services/stream.h"
+#include "tests/support/bench_timing.h"
 #include "tests/support/sprite_files.h"
 
 namespace {
@@ -44,12 +43,6 @@ const std::string& ManySpritesFile() {
     return file;
 }
 
-double SecondsPer(int repeats, const std::function<void()>& f) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-}
-
 void BM_SffV2Load5000Sprites(benchmark::State& state) {
     const std::string& file = ManySpritesFile();
     auto load = [&] {
@@ -61,11 +54,13 @@ void BM_SffV2Load5000Sprites(benchmark::State& state) {
     };
     for (auto _ : state) load();
     std::vector<char> copy(file.size());
-    double copySeconds = SecondsPer(200, [&] {
-        std::memcpy(copy.data(), file.data(), file.size());
-        benchmark::ClobberMemory();
-    });
-    double loadSeconds = SecondsPer(20, load);
+    double copySeconds = SecondsPerRun(
+        [&] {
+            std::memcpy(copy.data(), file.data(), file.size());
+            benchmark::ClobberMemory();
+        },
+        200);
+    double loadSeconds = SecondsPerRun(load, 20);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
     state.counters["file_bytes"] = double(file.size());
     state.counters["vs_memcpy"] = loadSeconds / copySeconds;
@@ -90,14 +85,18 @@ void BM_DecodeCacheHit(benchmark::State& state) {
     }
     std::unordered_map<uint64_t, uint8_t*> map;
     for (uint64_t k : keys) map[k] = nullptr;
-    double mapSeconds = SecondsPer(1000000, [&] {
-        benchmark::DoNotOptimize(map.find(keys[i]));
-        i = (i + 97) % keys.size();
-    });
-    double hitSeconds = SecondsPer(1000000, [&] {
-        benchmark::DoNotOptimize(SprCacheDecode(kSprLz5, int32_t(data.size()), data.data(), keys[i]));
-        i = (i + 97) % keys.size();
-    });
+    double mapSeconds = SecondsPerRun(
+        [&] {
+            benchmark::DoNotOptimize(map.find(keys[i]));
+            i = (i + 97) % keys.size();
+        },
+        1000000);
+    double hitSeconds = SecondsPerRun(
+        [&] {
+            benchmark::DoNotOptimize(SprCacheDecode(kSprLz5, int32_t(data.size()), data.data(), keys[i]));
+            i = (i + 97) % keys.size();
+        },
+        1000000);
     state.counters["vs_hash_map"] = hitSeconds / mapSeconds;
     SprDecodePool = nullptr;
     DecodePoolFree(pool);
