@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "graphics/blit_dispatch.h"
 #include "graphics/sine_table.h"
 #include "graphics/sprite_layer.h"
-#include "services/parser.h"
 #include "tests/support/air_text.h"
 #include "tests/support/blit_scene.h"
 
@@ -21,11 +19,6 @@ namespace {
 constexpr int kW = 48;
 constexpr int kH = 40;
 constexpr uint16_t kFill = 0x4208;
-
-struct SetDeleter {
-    void operator()(ActionSet* s) const { AnimFree(s); }
-};
-using SetPtr = std::unique_ptr<ActionSet, SetDeleter>;
 
 class AnimDraw : public ::testing::Test {
 protected:
@@ -38,9 +31,7 @@ protected:
 
     // An instance on action 0 of the text, updated `updates` times.
     AnimInst* Play(const AirText& air, int updates = 1) {
-        TextParser* parser = ParseText(air.str());
-        set_.reset(AnimLoad(parser));
-        TPFree(parser);
+        set_ = LoadAirText(air.str());
         EXPECT_NE(set_, nullptr);
         AnimInstInit(&inst_, set_.get(), sprites_);
         EXPECT_EQ(AnimInstChange(&inst_, 0), 1);
@@ -83,7 +74,7 @@ protected:
     Scene scene_{kW, kH, kFill};
     RefSprite sprite_;
     SpriteSet* sprites_ = nullptr;
-    SetPtr set_;
+    ActionSetPtr set_;
     AnimInst inst_{};
 };
 

@@ -7,25 +7,18 @@
 #include <vector>
 
 #include "graphics/sprite_set.h"
-#include "services/parser.h"
 #include "tests/support/air_text.h"
 #include "tests/support/sprite_builder.h"
 
 namespace {
 
-struct SetDeleter {
-    void operator()(ActionSet* s) const { AnimFree(s); }
-};
 struct InstDeleter {
     void operator()(AnimInst* i) const { AnimInstFree(i); }
 };
-using SetPtr = std::unique_ptr<ActionSet, SetDeleter>;
 using InstPtr = std::unique_ptr<AnimInst, InstDeleter>;
 
-SetPtr Load(const AirText& air) {
-    TextParser* parser = ParseText(air.str());
-    SetPtr set(AnimLoad(parser));
-    TPFree(parser);
+ActionSetPtr Load(const AirText& air) {
+    ActionSetPtr set = LoadAirText(air.str());
     EXPECT_NE(set, nullptr);
     return set;
 }
@@ -60,7 +53,7 @@ protected:
         }
         return shown;
     }
-    SetPtr set_;
+    ActionSetPtr set_;
     InstPtr inst_;
 };
 
@@ -168,7 +161,7 @@ TEST_F(AnimInstTest, SetElemMatchesSteppingUpdates) {
     const std::vector<int> times = {3, 0, 2, 5, 0, 0, 4};
     Play(Timed(0, times, 3), 0);
     for (int n = 0; n < int(times.size()); ++n) {
-        SetPtr refSet = Load(Timed(0, times, 3));
+        ActionSetPtr refSet = Load(Timed(0, times, 3));
         InstPtr ref(AnimInstCreate(refSet.get(), nullptr));
         AnimInstChange(ref.get(), 0);
         AnimInstRestart(ref.get());
@@ -266,7 +259,7 @@ TEST_F(AnimInstTest, SwappedSetWithFewerElements) {
     Play(Timed(0, {1, 1, 1, 1}), 0);
     Shown(4);
     ASSERT_EQ(inst_->elementIndex, 3);
-    SetPtr other = Load(Timed(0, {1, 1}));
+    ActionSetPtr other = Load(Timed(0, {1, 1}));
     inst_->actionSet = other.get();  // as a player entering another player's states
     EXPECT_EQ(AnimInstUpdate(inst_.get()), 1);
     EXPECT_LT(inst_->elementIndex, 2);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -13,23 +12,10 @@
 
 namespace {
 
-struct SetDeleter {
-    void operator()(ActionSet* s) const { AnimFree(s); }
-};
-using SetPtr = std::unique_ptr<ActionSet, SetDeleter>;
-
-SetPtr Load(const std::string& text, ClsnScalePair scale = ClsnScale) {
-    TextParser* parser = ParseText(text);
-    EXPECT_NE(parser, nullptr);
-    SetPtr set(AnimLoad(parser, scale));
-    TPFree(parser);
-    return set;
-}
-
 // The load must fail; gives its message.
 std::string LoadError(const std::string& text) {
     LibraryErrorMessage.Set("earlier text");
-    SetPtr set = Load(text);
+    ActionSetPtr set = LoadAirText(text);
     EXPECT_EQ(set, nullptr);
     return std::string(LibraryErrorMessage.view());
 }
@@ -50,17 +36,17 @@ void ExpectBox(const ClsnList* list, int i, int x1, int y1, int x2, int y2) {
 }
 
 TEST(AnimLoad, ElementsTimingAndLoopStart) {
-    SetPtr set = Load(AirText()
-                          .Action(20)
-                          .Elem(200, 1, -3, 4, 4)
-                          .LoopStart()
-                          .Elem(200, 2, 0, 0, 6, "H", "A")
-                          .Elem(200, 3, 0, 0, 3)
-                          .Action(21)
-                          .Elem(0, 0, 0, 0, 5)
-                          .Elem(0, 0, 0, 0, -1)
-                          .Elem(0, 0, 0, 0, 3)
-                          .str());
+    ActionSetPtr set = LoadAirText(AirText()
+                                       .Action(20)
+                                       .Elem(200, 1, -3, 4, 4)
+                                       .LoopStart()
+                                       .Elem(200, 2, 0, 0, 6, "H", "A")
+                                       .Elem(200, 3, 0, 0, 3)
+                                       .Action(21)
+                                       .Elem(0, 0, 0, 0, 5)
+                                       .Elem(0, 0, 0, 0, -1)
+                                       .Elem(0, 0, 0, 0, 3)
+                                       .str());
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->groupCount, 2);
     Action* a = Find(set.get(), 20);
@@ -118,7 +104,7 @@ TEST(AnimLoad, TolerantLineForms) {
                            .Line("0,0,0,0,1")
                            .WithEnding(DefText::Ending::kCrLf)
                            .str();
-    SetPtr set = Load(text);
+    ActionSetPtr set = LoadAirText(text);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->groupCount, 3);
     EXPECT_EQ(set->actions->usedCount, 3);
@@ -145,14 +131,14 @@ TEST(AnimLoad, TolerantLineForms) {
 }
 
 TEST(AnimLoad, ActionsWithoutElementsAndRepeatedNumbers) {
-    SetPtr set = Load(AirText()
-                          .Action(9)
-                          .Clsn1({{0, 0, 10, 10}})
-                          .Action(3)
-                          .Elem(1, 1, 0, 0, 1)
-                          .Action(3)
-                          .Elem(2, 2, 0, 0, 1)
-                          .str());
+    ActionSetPtr set = LoadAirText(AirText()
+                                       .Action(9)
+                                       .Clsn1({{0, 0, 10, 10}})
+                                       .Action(3)
+                                       .Elem(1, 1, 0, 0, 1)
+                                       .Action(3)
+                                       .Elem(2, 2, 0, 0, 1)
+                                       .str());
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->groupCount, 3);
     EXPECT_EQ(Find(set.get(), 9), nullptr);  // a group of boxes only is not stored
@@ -161,12 +147,8 @@ TEST(AnimLoad, ActionsWithoutElementsAndRepeatedNumbers) {
 }
 
 TEST(AnimLoad, DefaultBoxesAreSharedByReference) {
-    SetPtr set = Load(AirText()
-                          .Action(5)
-                          .Clsn2Default({{10, 0, -10, -60}})
-                          .Elem(0, 0, 0, 0, 5)
-                          .Elem(0, 1, 0, 0, 5)
-                          .str());
+    ActionSetPtr set = LoadAirText(
+        AirText().Action(5).Clsn2Default({{10, 0, -10, -60}}).Elem(0, 0, 0, 0, 5).Elem(0, 1, 0, 0, 5).str());
     ASSERT_NE(set, nullptr);
     ClsnList* body = Elem(set.get(), 5, 0)->clsn2;
     ExpectBox(body, 0, -10, -60, 10, 0);
@@ -179,19 +161,19 @@ TEST(AnimLoad, DefaultBoxesAreSharedByReference) {
 }
 
 TEST(AnimLoad, OwnBoxesDefaultsReplacedAndEndingWithTheAction) {
-    SetPtr set = Load(AirText()
-                          .Action(1)
-                          .Clsn2Default({{0, 0, 1, 1}})
-                          .Clsn1({{5, 5, 6, 6}, {7, 7, 8, 8}})
-                          .Elem(0, 0, 0, 0, 1)  // own Clsn1, default Clsn2
-                          .Clsn2({{2, 2, 3, 3}})
-                          .Elem(0, 1, 0, 0, 1)  // own Clsn2 instead of the default
-                          .Clsn2Default({{4, 4, 5, 5}})
-                          .Elem(0, 2, 0, 0, 1)  // the newer default
-                          .Elem(0, 3, 0, 0, 1)
-                          .Action(2)
-                          .Elem(0, 0, 0, 0, 1)  // defaults end with their group
-                          .str());
+    ActionSetPtr set = LoadAirText(AirText()
+                                       .Action(1)
+                                       .Clsn2Default({{0, 0, 1, 1}})
+                                       .Clsn1({{5, 5, 6, 6}, {7, 7, 8, 8}})
+                                       .Elem(0, 0, 0, 0, 1)  // own Clsn1, default Clsn2
+                                       .Clsn2({{2, 2, 3, 3}})
+                                       .Elem(0, 1, 0, 0, 1)  // own Clsn2 instead of the default
+                                       .Clsn2Default({{4, 4, 5, 5}})
+                                       .Elem(0, 2, 0, 0, 1)  // the newer default
+                                       .Elem(0, 3, 0, 0, 1)
+                                       .Action(2)
+                                       .Elem(0, 0, 0, 0, 1)  // defaults end with their group
+                                       .str());
     ASSERT_NE(set, nullptr);
     AnimElem* e0 = Elem(set.get(), 1, 0);
     ExpectBox(e0->clsn1, 1, 7, 7, 8, 8);
@@ -211,14 +193,14 @@ TEST(AnimLoad, OwnBoxesDefaultsReplacedAndEndingWithTheAction) {
 TEST(AnimLoad, DefaultThenOwnBlockBeforeTheSameElement) {
     // The element drops the default's list for its own; the default must stay
     // alive for the next element (the sanitizers catch a dangling one).
-    SetPtr set = Load(AirText()
-                          .Action(1)
-                          .Clsn1Default({{0, 0, 9, 9}})
-                          .Clsn1({{1, 1, 2, 2}})
-                          .Elem(0, 0, 0, 0, 1)
-                          .Elem(0, 1, 0, 0, 1)
-                          .Elem(0, 2, 0, 0, 1)
-                          .str());
+    ActionSetPtr set = LoadAirText(AirText()
+                                       .Action(1)
+                                       .Clsn1Default({{0, 0, 9, 9}})
+                                       .Clsn1({{1, 1, 2, 2}})
+                                       .Elem(0, 0, 0, 0, 1)
+                                       .Elem(0, 1, 0, 0, 1)
+                                       .Elem(0, 2, 0, 0, 1)
+                                       .str());
     ASSERT_NE(set, nullptr);
     ExpectBox(Elem(set.get(), 1, 0)->clsn1, 0, 1, 1, 2, 2);
     ClsnList* def = Elem(set.get(), 1, 1)->clsn1;
@@ -228,30 +210,27 @@ TEST(AnimLoad, DefaultThenOwnBlockBeforeTheSameElement) {
 }
 
 TEST(AnimLoad, SecondBlockForOneElementReplacesTheFirst) {
-    SetPtr set = Load(AirText()
-                          .Action(1)
-                          .Clsn1({{0, 0, 1, 1}})
-                          .Clsn1({{3, 3, 4, 4}})
-                          .Elem(0, 0, 0, 0, 1)
-                          .str());
+    ActionSetPtr set = LoadAirText(
+        AirText().Action(1).Clsn1({{0, 0, 1, 1}}).Clsn1({{3, 3, 4, 4}}).Elem(0, 0, 0, 0, 1).str());
     ASSERT_NE(set, nullptr);
     ExpectBox(Elem(set.get(), 1, 0)->clsn1, 0, 3, 3, 4, 4);
     EXPECT_EQ(Elem(set.get(), 1, 0)->clsn1->referenceCount, 1);
 }
 
 TEST(AnimLoad, LinesAfterTheLastElementAreNotRead) {
-    SetPtr set = Load(AirText().Action(1).Elem(0, 0, 0, 0, 1).Line("Clsn1: 0").Line("Loopstart").str());
+    ActionSetPtr set =
+        LoadAirText(AirText().Action(1).Elem(0, 0, 0, 0, 1).Line("Clsn1: 0").Line("Loopstart").str());
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(Find(set.get(), 1)->loopStartIndex, 0);
 }
 
 TEST(AnimLoad, BoxScaleIsAParameter) {
     std::string text = AirText().Action(0).Clsn2({{15, -3, -7, 20}}).Elem(0, 0, 0, 0, 1).str();
-    SetPtr plain = Load(text);
+    ActionSetPtr plain = LoadAirText(text);
     ASSERT_NE(plain, nullptr);
     ExpectBox(Elem(plain.get(), 0, 0)->clsn2, 0, -7, -3, 15, 20);
     // Corners are ordered first, then each is scaled and truncated toward zero.
-    SetPtr scaled = Load(text, ClsnScalePair{0.5f, 1.5f});
+    ActionSetPtr scaled = LoadAirText(text, ClsnScalePair{0.5f, 1.5f});
     ASSERT_NE(scaled, nullptr);
     ExpectBox(Elem(scaled.get(), 0, 0)->clsn2, 0, -3, -4, 7, 30);
     // Two loads with different scales at the same time do not disturb each other.

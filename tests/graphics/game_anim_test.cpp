@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "graphics/blit_dispatch.h"
-#include "services/parser.h"
 #include "tests/support/air_text.h"
 #include "tests/support/blit_scene.h"
 
 namespace {
 
-struct SetDeleter {
-    void operator()(ActionSet* s) const { AnimFree(s); }
-};
 struct ArrayDeleter {
     void operator()(GameAnimArray* a) const { GameAnimArrayFree(a); }
 };
@@ -23,16 +19,14 @@ class GameAnimTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Action 1 lasts 12 ticks; action 2 ends on a frame shown forever.
-        TextParser* parser = ParseText(AirText()
-                                           .Action(1)
-                                           .Elem(0, 0, 0, 0, 5)
-                                           .Elem(0, 0, 0, 0, 7)
-                                           .Action(2)
-                                           .Elem(0, 0, 0, 0, 3)
-                                           .Elem(0, 0, 0, 0, -1)
-                                           .str());
-        set_.reset(AnimLoad(parser));
-        TPFree(parser);
+        set_ = LoadAirText(AirText()
+                               .Action(1)
+                               .Elem(0, 0, 0, 0, 5)
+                               .Elem(0, 0, 0, 0, 7)
+                               .Action(2)
+                               .Elem(0, 0, 0, 0, 3)
+                               .Elem(0, 0, 0, 0, -1)
+                               .str());
         ASSERT_NE(set_, nullptr);
         array_.reset(GameAnimArrayCreate());
         ASSERT_NE(array_, nullptr);
@@ -44,7 +38,7 @@ protected:
 
     Scene scene_{40, 30, 0};
     SpriteSet* sprites_ = nullptr;
-    std::unique_ptr<ActionSet, SetDeleter> set_;
+    ActionSetPtr set_;
     std::unique_ptr<GameAnimArray, ArrayDeleter> array_;
 };
 

@@ -1,5 +1,7 @@
 #include "tests/support/air_text.h"
 
+#include <gtest/gtest.h>
+
 #include "services/parser.h"
 #include "services/stream.h"
 
@@ -61,4 +63,12 @@ TextParser* ParseText(const std::string& text) {
     TextParser* parser = TPParseStream(stream, 0);
     MFclose(stream);
     return parser;
+}
+
+ActionSetPtr LoadAirText(const std::string& text, ClsnScalePair scale) {
+    TextParser* parser = ParseText(text);
+    EXPECT_NE(parser, nullptr);
+    ActionSetPtr set(AnimLoad(parser, scale));
+    TPFree(parser);
+    return set;
 }

@@ -1,13 +1,15 @@
 // Builds AIR animation texts: action groups, element lines with flips and
 // blend fields, Clsn and Default blocks, loop starts, and raw lines for the
-// sloppy forms people write.
+// sloppy forms people write; and loads them as animation sets.
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "graphics/anim.h"
 #include "tests/support/def_text.h"
 
 struct AirBox {
@@ -41,8 +43,16 @@ private:
     DefText text_;
 };
 
-struct ActionSet;
 struct TextParser;
 
 // Parses a text as a definition file from memory; free with TPFree.
 TextParser* ParseText(const std::string& text);
+
+struct ActionSetFree {
+    void operator()(ActionSet* set) const { AnimFree(set); }
+};
+using ActionSetPtr = std::unique_ptr<ActionSet, ActionSetFree>;
+
+// AnimLoad of a text parsed from memory; null when it does not load (a text
+// that cannot even be parsed also fails the test).
+ActionSetPtr LoadAirText(const std::string& text, ClsnScalePair scale = ClsnScale);
