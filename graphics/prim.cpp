@@ -332,32 +332,25 @@ void RasterOn(const Canvas& c, float x1, float y1, float x2, float y2, uint16_t 
     const int32_t yStep = dy < 0 ? -1 : 1;
     const float fx = x1 - float(i);
     const float fy = y1 - float(j);
+    // The walk along the major axis: a is the coordinate on it, b the other.
+    auto walk = [&](float major, float minor, float fMajor, float fMinor, int32_t& a, int32_t aStep,
+                    int32_t& b, int32_t bStep) {
+        float d = 2 * minor - major + 2 * (fMinor * major - minor * fMajor);
+        for (int32_t n = Trunc(major); n > 0; --n) {
+            a += aStep;
+            if (d >= 0) {
+                b += bStep;
+                d += 2 * minor - 2 * major;
+            } else {
+                d += 2 * minor;
+            }
+            plot(i, j);
+        }
+    };
     if (dx >= std::fabs(dy)) {
-        const float major = dx, minor = std::fabs(dy);
-        float d = 2 * minor - major + 2 * (fy * major - minor * fx);
-        for (int32_t n = Trunc(major); n > 0; --n) {
-            ++i;
-            if (d >= 0) {
-                j += yStep;
-                d += 2 * minor - 2 * major;
-            } else {
-                d += 2 * minor;
-            }
-            plot(i, j);
-        }
+        walk(dx, std::fabs(dy), fx, fy, i, 1, j, yStep);
     } else {
-        const float major = std::fabs(dy), minor = dx;
-        float d = 2 * minor - major + 2 * (fx * major - minor * fy);
-        for (int32_t n = Trunc(major); n > 0; --n) {
-            j += yStep;
-            if (d >= 0) {
-                ++i;
-                d += 2 * minor - 2 * major;
-            } else {
-                d += 2 * minor;
-            }
-            plot(i, j);
-        }
+        walk(std::fabs(dy), dx, fy, fx, j, yStep, i, 1);
     }
 }
 
