@@ -28,7 +28,7 @@ bool ReadSignedHeader(MFstream* stream, uint8_t* header, uint32_t* version) {
     return true;
 }
 
-// The rest of a file as an owned memory stream; null when it cannot be read.
+// The whole file as an owned memory stream; null when it cannot be read.
 MFstream* ReadWhole(MFstream* file) {
     int64_t size = MFsize(file);
     if (size < 0 || uint64_t(size) > SIZE_MAX - 1) return nullptr;
@@ -41,13 +41,7 @@ MFstream* ReadWhole(MFstream* file) {
         std::free(data);
         return nullptr;
     }
-    MFstream* mem = MFopenMem(data, size_t(size));
-    if (!mem) {
-        std::free(data);
-        return nullptr;
-    }
-    mem->ownsBuffer = 1;
-    return mem;
+    return MFopenMemOwned(data, size_t(size));
 }
 
 }  // namespace
