@@ -66,9 +66,7 @@ TextParser* ParseText(const std::string& text) {
 }
 
 ActionSetPtr LoadAirText(const std::string& text, ClsnScalePair scale) {
-    TextParser* parser = ParseText(text);
+    TextParserPtr parser(ParseText(text));
     EXPECT_NE(parser, nullptr);
-    ActionSetPtr set(AnimLoad(parser, scale));
-    TPFree(parser);
-    return set;
+    return ActionSetPtr(AnimLoad(parser.get(), scale));
 }
