@@ -176,9 +176,9 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
         if (c == 0) break;
         if (end && c == ',') break;
 
-        bool numberText = ScanIsDigit(c) || (c == '-' && ScanIsDigit(static_cast<unsigned char>(p[1]))) ||
-                          (c == '.' && ScanIsDigit(static_cast<unsigned char>(p[1]))) ||
-                          (c == '-' && p[1] == '.' && ScanIsDigit(static_cast<unsigned char>(p[2])));
+        bool numberText = IsDigitAscii(c) || (c == '-' && IsDigitAscii(static_cast<unsigned char>(p[1]))) ||
+                          (c == '.' && IsDigitAscii(static_cast<unsigned char>(p[1]))) ||
+                          (c == '-' && p[1] == '.' && IsDigitAscii(static_cast<unsigned char>(p[2])));
         if (numberText && (state == kStart || state == kAfterOp || state == kAfterInterval)) {
             if (n >= limit) goto fail;
             const char* stop;

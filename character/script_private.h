@@ -8,8 +8,7 @@
 #include "services/util.h"
 
 inline bool ScanIsAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool ScanIsDigit(int c) { return c >= '0' && c <= '9'; }
-inline bool ScanIsNameChar(int c) { return ScanIsAlpha(c) || ScanIsDigit(c) || c == '_'; }
+inline bool ScanIsNameChar(int c) { return ScanIsAlpha(c) || IsDigitAscii(c) || c == '_'; }
 inline const char* ScanSkipSpace(const char* p) {
     while (IsSpaceAscii(static_cast<unsigned char>(*p))) ++p;
     return p;

@@ -12,12 +12,12 @@ int32_t ScanInt(const char* p, const char** end) {
         negative = true;
         ++q;
     }
-    if (!ScanIsDigit(static_cast<unsigned char>(*q))) {
+    if (!IsDigitAscii(static_cast<unsigned char>(*q))) {
         *end = p;
         return 0;
     }
     int64_t value = 0;
-    while (ScanIsDigit(static_cast<unsigned char>(*q))) {
+    while (IsDigitAscii(static_cast<unsigned char>(*q))) {
         if (value <= INT64_C(1) << 32) value = value * 10 + (*q - '0');
         ++q;
     }
@@ -37,11 +37,11 @@ float ScanFloat(const char* p, const char** end) {
     const char* q = p;
     if (*q == '-') ++q;
     const char* digits = q;
-    while (ScanIsDigit(static_cast<unsigned char>(*q))) ++q;
+    while (IsDigitAscii(static_cast<unsigned char>(*q))) ++q;
     bool any = q != digits;
     if (*q == '.') {
         const char* frac = ++q;
-        while (ScanIsDigit(static_cast<unsigned char>(*q))) ++q;
+        while (IsDigitAscii(static_cast<unsigned char>(*q))) ++q;
         any = any || q != frac;
     }
     if (!any) {
@@ -51,9 +51,9 @@ float ScanFloat(const char* p, const char** end) {
     if (*q == 'e' || *q == 'E') {
         const char* e = q + 1;
         if (*e == '+' || *e == '-') ++e;
-        if (ScanIsDigit(static_cast<unsigned char>(*e))) {
+        if (IsDigitAscii(static_cast<unsigned char>(*e))) {
             q = e;
-            while (ScanIsDigit(static_cast<unsigned char>(*q))) ++q;
+            while (IsDigitAscii(static_cast<unsigned char>(*q))) ++q;
         }
     }
     *end = q;

@@ -62,7 +62,7 @@ const char* ReadValuePart(const char* p, int32_t* value) {
     const char* q = std::strchr(p, '=');
     if (!q) return nullptr;
     q = ScanSkipSpace(q + 1);
-    if (!ScanIsDigit(static_cast<unsigned char>(*q))) return nullptr;
+    if (!IsDigitAscii(static_cast<unsigned char>(*q))) return nullptr;
     *value = ScanInt(q, &q);
     q = ScanSkipSpace(q);
     if (*q == ',') ++q;
@@ -81,7 +81,7 @@ const char* ReadParamName(const char* p, std::string_view* name) {
 int32_t LeadingDigits(std::string_view s) {
     int64_t value = 0;
     for (char c : s) {
-        if (!ScanIsDigit(static_cast<unsigned char>(c))) break;
+        if (!IsDigitAscii(static_cast<unsigned char>(c))) break;
         value = value * 10 + (c - '0');
         if (value > INT32_MAX) return INT32_MAX;
     }
@@ -126,7 +126,7 @@ void TrigFree(Trigger* trigger) {
 int TrigParseCompare(const char* text, Trigger* trigger, const char** end) {
     const char* p = text;
     int op;
-    if (ScanIsDigit(static_cast<unsigned char>(*p)) || *p == '-') {
+    if (IsDigitAscii(static_cast<unsigned char>(*p)) || *p == '-') {
         op = kCmpEq;
     } else {
         switch (*p) {
@@ -150,7 +150,7 @@ int TrigParseCompare(const char* text, Trigger* trigger, const char** end) {
             default: return 0;
         }
     }
-    auto atNumber = [](const char* q) { return ScanIsDigit(static_cast<unsigned char>(*q)) || *q == '-'; };
+    auto atNumber = [](const char* q) { return IsDigitAscii(static_cast<unsigned char>(*q)) || *q == '-'; };
     char bracket = 0;
     while (*p && !atNumber(p)) {
         if (op == kCmpEq && (*p == '(' || *p == '[')) bracket = *p;

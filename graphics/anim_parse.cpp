@@ -4,11 +4,10 @@
 
 namespace {
 
-// Element and box lines are short and many: these run inline, without the
-// C library's locale tables.
-inline bool Digit(char c) { return c >= '0' && c <= '9'; }
-inline bool Space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+// The util character tests in char-taking form, for the many call sites below.
+inline bool Digit(char c) { return IsDigitAscii((unsigned char)c); }
+inline bool Space(char c) { return IsSpaceAscii((unsigned char)c); }
+inline char Lower(char c) { return char(ToLowerAscii((unsigned char)c)); }
 inline const char* Find(const char* p, char c) {
     for (; *p; ++p) {
         if (*p == c) return p;

@@ -1,6 +1,5 @@
 #include "services/util.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -45,9 +44,6 @@ int FileKindFromExt(std::string_view name) {
     return kFileOther;
 }
 
-int IsSpaceAscii(int c) { return c >= 1 && c <= 127 && isspace(c) ? 1 : 0; }
-int IsDigitAscii(int c) { return c >= 1 && c <= 127 && isdigit(c) ? 1 : 0; }
-int ToLowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 int StrPrefixI(std::string_view a, std::string_view b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
