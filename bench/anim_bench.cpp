@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "graphics/anim.h"
-#include "services/parser.h"
-#include "services/stream.h"
+#include "graphics/anim/anim.h"
+#include "services/text/parser.h"
+#include "services/text/stream.h"
 #include "tests/support/air_text.h"
 #include "tests/support/bench_timing.h"
 

@@ -12,10 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "graphics/blit_dispatch.h"
-#include "graphics/render_target.h"
-#include "graphics/sine_table.h"
-#include "graphics/sprite_set.h"
+#include "graphics/render/blit_dispatch.h"
+#include "graphics/render/render_target.h"
+#include "graphics/render/sine_table.h"
+#include "graphics/sprite/sprite_set.h"
 #include "tests/support/blit_reference.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/codecs.h"
+#include "graphics/sprite/codecs.h"
 #include "tests/support/bench_timing.h"
 #include "tests/support/sprite_encode.h"
 

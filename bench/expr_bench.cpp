@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "character/chardata.h"
-#include "character/expr.h"
-#include "character/expr_eval.h"
-#include "character/player.h"
-#include "character/trigger.h"
-#include "character/trigger_table.h"
+#include "character/char/chardata.h"
+#include "character/script/expr.h"
+#include "character/script/expr_eval.h"
+#include "character/player/player.h"
+#include "character/script/trigger.h"
+#include "character/script/trigger_table.h"
 #include "tests/support/bench_timing.h"
 
 namespace {

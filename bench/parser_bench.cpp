@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "services/parser.h"
+#include "services/text/parser.h"
 #include "tests/support/bench_timing.h"
 #include "tests/support/def_text.h"
 

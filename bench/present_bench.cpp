@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/frame_buffer.h"
-#include "graphics/present.h"
-#include "graphics/render_target.h"
-#include "graphics/sprite_set.h"
-#include "graphics/video.h"
+#include "graphics/render/frame_buffer.h"
+#include "graphics/render/present.h"
+#include "graphics/render/render_target.h"
+#include "graphics/sprite/sprite_set.h"
+#include "graphics/render/video.h"
 #include "tests/support/bench_timing.h"
 #include "tests/support/video_frames.h"
 

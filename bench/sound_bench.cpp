@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "services/settings.h"
-#include "services/sound.h"
-#include "services/stream.h"
+#include "services/config/settings.h"
+#include "services/sound/sound.h"
+#include "services/text/stream.h"
 #include "tests/support/bench_timing.h"
 #include "tests/support/snd_file.h"
 #include "tests/support/wav_file.h"

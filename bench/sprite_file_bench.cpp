@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/sprite_cache.h"
-#include "graphics/sprite_file.h"
-#include "services/stream.h"
+#include "graphics/sprite/sprite_cache.h"
+#include "graphics/sprite/sprite_file.h"
+#include "services/text/stream.h"
 #include "tests/support/bench_timing.h"
 #include "tests/support/sprite_files.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "character/expr.h"
-#include "services/util.h"
+#include "character/script/expr.h"
+#include "services/core/util.h"
 
 inline bool ScanIsAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool ScanIsNameChar(int c) { return ScanIsAlpha(c) || IsDigitAscii(c) || c == '_'; }

@@ -14,7 +14,9 @@ endif()
 # One static library per folder; sources are picked up by glob so that files
 # added by different topics never collide in a shared list.
 function(zemra_library name dir)
-  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  # A program's entry point (game/main/main.cpp) is linked into the program only.
+  list(FILTER _src EXCLUDE REGEX "/main/main\\.cpp$")
   if(NOT _src)
     # A folder whose first topic has not landed yet still yields a library.
     set(_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

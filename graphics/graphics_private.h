@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Little-endian 16-bit fields of a header or node read from a file (32-bit
-// ones with LeU32 of services/util.h).
+// ones with LeU32 of services/core/util.h).
 inline uint16_t GfxLeU16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }

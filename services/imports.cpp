@@ -1,7 +1,7 @@
 #include "services/imports.h"
 
-#include "services/key_config.h"
-#include "services/music.h"
+#include "services/config/key_config.h"
+#include "services/sound/music.h"
 
 static ServicesImports DefaultServicesImports() {
     ServicesImports imports;

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/anim.h"
-#include "graphics/anim_inst.h"
-#include "services/parser.h"
-#include "services/stream.h"
+#include "graphics/anim/anim.h"
+#include "graphics/anim/anim_inst.h"
+#include "services/text/parser.h"
+#include "services/text/stream.h"
 
 namespace {
 

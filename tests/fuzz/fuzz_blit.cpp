@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/render_target.h"
-#include "graphics/sine_table.h"
-#include "graphics/sprite_set.h"
-#include "services/util.h"
+#include "graphics/render/render_target.h"
+#include "graphics/render/sine_table.h"
+#include "graphics/sprite/sprite_set.h"
+#include "services/core/util.h"
 #include "tests/support/blit_reference.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "services/config.h"
-#include "services/error_state.h"
-#include "services/gamevars.h"
-#include "services/parser.h"
+#include "services/config/config.h"
+#include "services/core/error_state.h"
+#include "services/core/gamevars.h"
+#include "services/text/parser.h"
 
 namespace {
 

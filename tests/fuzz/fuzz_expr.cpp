@@ -7,15 +7,15 @@
 #include <string>
 #include <thread>
 
-#include "character/chardata.h"
-#include "character/expr.h"
-#include "character/expr_eval.h"
-#include "character/player.h"
-#include "character/script_fatal.h"
-#include "character/trigger_table.h"
-#include "services/error_state.h"
-#include "services/gamevars.h"
-#include "services/text_ring.h"
+#include "character/char/chardata.h"
+#include "character/script/expr.h"
+#include "character/script/expr_eval.h"
+#include "character/player/player.h"
+#include "character/script/script_fatal.h"
+#include "character/script/trigger_table.h"
+#include "services/core/error_state.h"
+#include "services/core/gamevars.h"
+#include "services/core/text_ring.h"
 #include "tests/support/script_world.h"
 
 namespace {

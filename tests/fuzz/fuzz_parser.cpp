@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "services/error_state.h"
-#include "services/parser.h"
-#include "services/stream.h"
+#include "services/core/error_state.h"
+#include "services/text/parser.h"
+#include "services/text/stream.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "services/sound.h"
-#include "services/sound_mixer.h"
-#include "services/sound_wav.h"
-#include "services/stream.h"
+#include "services/sound/sound.h"
+#include "services/sound/sound_mixer.h"
+#include "services/sound/sound_wav.h"
+#include "services/text/stream.h"
 
 namespace {
 

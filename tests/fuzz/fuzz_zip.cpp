@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "services/stream.h"
-#include "services/util.h"
+#include "services/text/stream.h"
+#include "services/core/util.h"
 #include "tests/support/zip_writer.h"
 
 namespace {

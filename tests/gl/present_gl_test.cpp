@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/frame_buffer.h"
-#include "graphics/gl_texture.h"
-#include "graphics/present.h"
-#include "graphics/render_target.h"
-#include "graphics/sprite_set.h"
-#include "graphics/video.h"
+#include "graphics/render/frame_buffer.h"
+#include "graphics/render/gl_texture.h"
+#include "graphics/render/present.h"
+#include "graphics/render/render_target.h"
+#include "graphics/sprite/sprite_set.h"
+#include "graphics/render/video.h"
 #include "platform/sdl_video.h"
-#include "services/error_state.h"
+#include "services/core/error_state.h"
 #include "tests/support/video_frames.h"
 
 namespace {

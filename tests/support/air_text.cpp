@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/parser.h"
-#include "services/stream.h"
+#include "services/text/parser.h"
+#include "services/text/stream.h"
 
 AirText& AirText::Action(int number) { return Group("Begin Action " + std::to_string(number)); }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/anim.h"
+#include "graphics/anim/anim.h"
 #include "tests/support/def_text.h"
 
 struct AirBox {

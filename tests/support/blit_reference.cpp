@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/blit_rotated.h"
-#include "graphics/blit_scaled.h"
-#include "graphics/blit_unscaled.h"
-#include "graphics/palette.h"
-#include "graphics/render_target.h"
-#include "graphics/sprite_set.h"
+#include "graphics/render/blit_rotated.h"
+#include "graphics/render/blit_scaled.h"
+#include "graphics/render/blit_unscaled.h"
+#include "graphics/sprite/palette.h"
+#include "graphics/render/render_target.h"
+#include "graphics/sprite/sprite_set.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/render_target.h"
-#include "graphics/sprite_set.h"
+#include "graphics/render/render_target.h"
+#include "graphics/sprite/sprite_set.h"
 
 uint16_t SceneIdColour(int32_t index) {
     return uint16_t(((index & 31) << 11) | (((index >> 5) & 63) << 5));

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "services/stream.h"
+#include "services/text/stream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/parser.h"
+#include "services/text/parser.h"
 
 class DefText {
 public:

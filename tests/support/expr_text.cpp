@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "character/trigger.h"
+#include "character/script/trigger.h"
 
 namespace {
 

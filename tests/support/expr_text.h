@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "character/expr.h"
+#include "character/script/expr.h"
 
 // Elements separated by spaces: ints as written, floats with an "f" suffix,
 // operators by their text (prefix minus "neg", fvar assignment ":=f",

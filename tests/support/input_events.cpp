@@ -1,11 +1,11 @@
 #include "tests/support/input_events.h"
 
-#include "services/error.h"
-#include "services/gamevars.h"
+#include "services/core/error.h"
+#include "services/core/gamevars.h"
 #include "services/imports.h"
-#include "services/input.h"
-#include "services/input_devices.h"
-#include "services/key_config.h"
+#include "services/input/input.h"
+#include "services/input/input_devices.h"
+#include "services/config/key_config.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/sound_mixer.h"
+#include "services/sound/sound_mixer.h"
 
 struct MixerCall {
     std::string name;  // "play", "halt", "volume", "panning", "load", "music.play", ...

@@ -1,8 +1,8 @@
 #include "tests/support/script_world.h"
 
-#include "character/player.h"
-#include "character/trigger.h"
-#include "services/util.h"
+#include "character/player/player.h"
+#include "character/script/trigger.h"
+#include "services/core/util.h"
 
 namespace {
 

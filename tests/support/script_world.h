@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "character/expr_eval.h"
+#include "character/script/expr_eval.h"
 
 struct FakeWorld {
     // Value of each trigger code; a code without one gives bottom.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/sprite_cache.h"
+#include "graphics/sprite/sprite_cache.h"
 
 std::vector<uint8_t> TestColours(int count, int seed) {
     std::vector<uint8_t> c(size_t(count) * 4);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/sprite_set.h"
+#include "graphics/sprite/sprite_set.h"
 #include "tests/support/sprite_encode.h"
 
 // RGBA colours (4 bytes each); the n-th of a test palette.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "graphics/codecs.h"
+#include "graphics/sprite/codecs.h"
 #include "tests/support/le_bytes.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/sprite_cache.h"
-#include "graphics/sprite_file.h"
-#include "services/stream.h"
+#include "graphics/sprite/sprite_cache.h"
+#include "graphics/sprite/sprite_file.h"
+#include "services/text/stream.h"
 #include "tests/support/le_bytes.h"
 
 namespace {

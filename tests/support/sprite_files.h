@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/sprite_set.h"
+#include "graphics/sprite/sprite_set.h"
 #include "tests/support/sprite_encode.h"
 
 struct SprListEntry;

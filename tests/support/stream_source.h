@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "services/stream.h"
+#include "services/text/stream.h"
 
 enum class StreamSource { kFile, kMemory, kZipStored, kZipDeflated };
 inline constexpr StreamSource kAllStreamSources[] = {StreamSource::kFile, StreamSource::kMemory,

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/render_target.h"
-#include "graphics/sprite_set.h"
-#include "graphics/video.h"
-#include "services/error_state.h"
-#include "services/gamevars.h"
+#include "graphics/render/render_target.h"
+#include "graphics/sprite/sprite_set.h"
+#include "graphics/render/video.h"
+#include "services/core/error_state.h"
+#include "services/core/gamevars.h"
 
 void VideoTestStart() {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -1,0 +1,189 @@
+// SFF version 1: a chain of subfiles, each a 32-byte header and a PCX image.
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "graphics/graphics_private.h"
+#include "graphics/sprite/sprite_file.h"
+#include "services/core/error_state.h"
+#include "services/text/stream.h"
+#include "services/core/util.h"
+
+namespace {
+
+constexpr int kSubfileHeader = 32;
+
+struct Subfile {
+    uint32_t next;
+    uint32_t length;  // 0: linked, no image
+    int16_t axisX;
+    int16_t axisY;
+    int16_t group;
+    int16_t number;
+    int16_t link;  // for a linked subfile, the index of the earlier sprite it reuses
+    uint8_t samePalette;
+};
+
+bool ReadSubfile(MFstream* stream, int64_t offset, int64_t fileSize, Subfile* out) {
+    uint8_t h[kSubfileHeader];
+    if (offset + kSubfileHeader > fileSize || MFseek(stream, offset, 0) != 0 ||
+        MFread(h, 1, sizeof(h), stream) != int64_t(sizeof(h))) {
+        return false;
+    }
+    out->next = LeU32(h);
+    out->length = LeU32(h + 4);
+    out->axisX = GfxLeS16(h + 8);
+    out->axisY = GfxLeS16(h + 10);
+    out->group = GfxLeS16(h + 12);
+    out->number = GfxLeS16(h + 14);
+    out->link = GfxLeS16(h + 16);
+    out->samePalette = h[18];
+    return true;
+}
+
+// Palettes handed out so far: each image that brings one adds (0, count).
+struct PaletteChain {
+    int32_t count = 0;
+    int32_t last = -1;
+};
+
+// The image is read from its own bytes only, so that neither its pixels nor
+// the search for its palette can reach into the subfiles after it.
+uint8_t* ReadPcx(MFstream* stream, const Subfile& sf, Sprite* s, size_t* size, Palette* pal) {
+    std::vector<uint8_t> copy;
+    MFstream* view = nullptr;
+    if (stream->kind == kMFfile) {
+        try {
+            copy.resize(sf.length);
+        } catch (const std::bad_alloc&) {
+            SffOutOfMemory();
+            return nullptr;
+        }
+        if (MFread(copy.data(), 1, sf.length, stream) != int64_t(sf.length)) {
+            SffFail("Sprite file: cannot read an image.");
+            return nullptr;
+        }
+        view = MFopenMem(copy.data(), copy.size());
+    } else {
+        view = MFopenMem(stream->cursor, sf.length);
+    }
+    if (!view) return nullptr;
+    uint8_t* pixels = PcxRead(view, &s->width, &s->height, &s->depth, size, pal);
+    MFclose(view);
+    return pixels;
+}
+
+// Reads the image of a subfile (the stream is at its data) into s.
+bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain* chain, Sprite* s) {
+    bool ask = chain->count == 0 || sf.samePalette == 0;
+    Palette pal;
+    size_t size = 0;
+    auto* pixels = ReadPcx(stream, sf, s, &size, ask ? &pal : nullptr);
+    if (!pixels) return false;
+    s->storage = kSprRaw;
+    s->data = pixels;
+    s->ownsData = 1;
+    s->dataSize = int32_t(size);
+    s->colourCount = s->depth <= 8 ? 1 << s->depth : 0;
+    s->axisX = sf.axisX;
+    s->axisY = sf.axisY;
+    s->paletteSlot = -1;
+    if (ask && s->depth == 8) {
+        if (!SprSetAddPalette(set, pal, 0, chain->count)) {
+            std::free(pal.colours);
+            return SffOutOfMemory();
+        }
+        SprLinkPalette(0, chain->count, set, s);
+        chain->last = chain->count++;
+    } else if (sf.samePalette && chain->last >= 0) {
+        SprLinkPalette(0, chain->last, set, s);
+    }
+    if (!SprBuildRowTable(s)) {
+        return SffOutOfMemory();
+    }
+    return true;
+}
+
+}  // namespace
+
+SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry* list) {
+    int64_t start = MFtell(stream);
+    int64_t fileSize = MFsize(stream);
+    uint32_t count = LeU32(header + 20);
+    uint32_t offset = LeU32(header + 24);
+    // Every subfile has its own header in the file: a larger count is broken.
+    if (fileSize < 0 || count > INT32_MAX || int64_t(count) * kSubfileHeader > fileSize) {
+        SffFail("Sprite file claims %u subfiles, more than its %lld bytes can hold.", count,
+                (long long)fileSize);
+        return nullptr;
+    }
+    int32_t wanted = list ? SprListLength(list) : 0;
+    SpriteSet* set = SprSetCreate(list ? wanted : int32_t(count), 1);
+    std::vector<int32_t> slotOf;
+    try {
+        slotOf.assign(count, -1);
+    } catch (const std::bad_alloc&) {
+        SprSetFree(set);
+        set = nullptr;
+    }
+    if (!set) {
+        SffOutOfMemory();
+        return nullptr;
+    }
+    PaletteChain chain;
+    int32_t loaded = 0;
+    int64_t imageBytes = 0;  // subfiles never share bytes: all images fit in the file
+    bool ok = true;
+    for (uint32_t i = 0; i < count && ok && !(list && loaded >= wanted); ++i) {
+        Subfile sf;
+        if (!ReadSubfile(stream, offset, fileSize, &sf)) {
+            ok = SffFail("Sprite file: cannot read subfile %u at offset %u.", i, offset);
+            break;
+        }
+        int64_t here = offset;
+        offset = sf.next;
+        if (list && (!SprListHas(list, sf.group, sf.number) || SprSetFindSprite(set, sf.group, sf.number))) {
+            continue;
+        }
+        Sprite s{};
+        bool linked = sf.length == 0;
+        // An image cut short by the end of the file keeps what is there.
+        int64_t room = fileSize - here - kSubfileHeader;
+        if (sf.length > room) sf.length = uint32_t(room);
+        imageBytes += sf.length;
+        if (imageBytes > fileSize) {
+            ok = SffFail("Sprite file: the image of subfile %u lies over another.", i);
+            break;
+        }
+        if (linked) {
+            // Linked subfiles are left out of subsets, and so is a link that
+            // names no earlier sprite.
+            if (list || sf.link < 0 || uint32_t(sf.link) >= i || slotOf[size_t(sf.link)] < 0) continue;
+            s = *set->sprites->At(slotOf[size_t(sf.link)]);
+            s.ownsData = 0;
+            s.ownsRowTable = 0;
+            s.axisX = sf.axisX;
+            s.axisY = sf.axisY;
+        } else if (!ReadImage(stream, set, sf, &chain, &s)) {
+            SprFree(&s);
+            ErrorMessage.AppendPrintf("\nIn sprite %i,%i.", sf.group, sf.number);
+            ok = false;
+            break;
+        }
+        int32_t slot = SprSetAddSpriteSlot(set, s, sf.group, sf.number);
+        if (slot < 0) {
+            SprFree(&s);
+            ok = SffOutOfMemory();
+            break;
+        }
+        slotOf[i] = slot;
+        ++loaded;
+    }
+    MFseek(stream, start, 0);
+    if (!ok) {
+        SprSetFree(set);
+        return nullptr;
+    }
+    return set;
+}

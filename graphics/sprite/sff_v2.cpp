@@ -1,0 +1,327 @@
+// SFF version 2: tables of sprite and palette nodes over a literal data block
+// (kept as stored, sprites decoded when drawn) and a translated block (decoded
+// at load).
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "graphics/sprite/codecs.h"
+#include "graphics/graphics_private.h"
+#include "graphics/sprite/sprite_cache.h"
+#include "graphics/sprite/sprite_file.h"
+#include "services/text/stream.h"
+#include "services/core/util.h"
+
+namespace {
+
+constexpr int kSpriteNodeSize = 28;
+constexpr int kPaletteNodeSize = 16;
+// Disjoint translated data of n bytes decodes to at most kSprMaxExpansion x n
+// + 1024 pixels per sprite, and each sprite takes a 28-byte node: all the
+// translated sprites of a file decode to fewer pixels than this per byte of
+// the file. Nodes sharing data could otherwise multiply it.
+constexpr int64_t kDecodedPerFileByte = kSprMaxExpansion + 1024 / kSpriteNodeSize + 1;
+
+struct PaletteNode {
+    uint16_t group;
+    uint16_t number;
+    uint16_t count;
+    uint16_t link;
+    uint32_t offset;
+    uint32_t length;  // 0: linked
+};
+
+struct SpriteNode {
+    uint16_t group;
+    uint16_t number;
+    int16_t width;
+    int16_t height;
+    int16_t axisX;
+    int16_t axisY;
+    uint16_t link;
+    uint8_t compression;
+    uint8_t depth;
+    uint32_t offset;
+    uint32_t length;  // 0: linked
+    uint16_t palette;
+    uint16_t flags;  // bit 0: in the translated block
+};
+
+struct V2Loader {
+    MFstream* stream = nullptr;
+    int64_t fileSize = 0;
+    const SprListEntry* list = nullptr;  // null: everything
+    uint32_t literalOffset = 0;
+    uint32_t literalLength = 0;
+    uint32_t translatedOffset = 0;
+    SpriteSet* set = nullptr;
+    uint8_t* block = nullptr;
+    bool inPlace = true;        // the block is the whole literal block; else a subset's pieces
+    int64_t running = 0;        // where the next piece of a subset goes
+    int64_t decodedBudget = 0;  // pixels the translated sprites may still decode to
+    std::vector<PaletteNode> palettes;
+    std::vector<SpriteNode> sprites;
+    std::vector<int32_t> spriteSlot;  // node index to sprite slot, -1 when not loaded
+
+    bool Listed(const SpriteNode& n) const { return !list || SprListHas(list, n.group, n.number); }
+    bool ReadTables(uint32_t spriteOffset, uint32_t paletteOffset);
+    bool AllocateBlock();
+    const uint8_t* Piece(uint32_t offset, uint32_t length);
+    bool LoadPalettes();
+    bool LoadSprite(size_t i);
+    bool DecodeTranslated(const SpriteNode& n, Sprite* s);
+};
+
+bool ReadTable(MFstream* stream, uint32_t offset, size_t bytes, std::vector<uint8_t>* out) {
+    if (bytes == 0) return true;
+    try {
+        out->resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return SffOutOfMemory();
+    }
+    if (MFtell(stream) != int64_t(offset) && MFseek(stream, offset, 0) != 0) return false;
+    return MFread(out->data(), 1, bytes, stream) == int64_t(bytes);
+}
+
+bool V2Loader::ReadTables(uint32_t spriteOffset, uint32_t paletteOffset) {
+    std::vector<uint8_t> pt;
+    std::vector<uint8_t> st;
+    if (!ReadTable(stream, paletteOffset, palettes.size() * kPaletteNodeSize, &pt) ||
+        !ReadTable(stream, spriteOffset, sprites.size() * kSpriteNodeSize, &st)) {
+        return SffFail("Sprite file: cannot read its node tables.");
+    }
+    for (size_t i = 0; i < palettes.size(); ++i) {
+        const uint8_t* p = pt.data() + i * kPaletteNodeSize;
+        palettes[i] = PaletteNode{GfxLeU16(p),     GfxLeU16(p + 2), GfxLeU16(p + 4),
+                                  GfxLeU16(p + 6), LeU32(p + 8),    LeU32(p + 12)};
+    }
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const uint8_t* p = st.data() + i * kSpriteNodeSize;
+        sprites[i] =
+            SpriteNode{GfxLeU16(p),      GfxLeU16(p + 2),  GfxLeS16(p + 4), GfxLeS16(p + 6), GfxLeS16(p + 8),
+                       GfxLeS16(p + 10), GfxLeU16(p + 12), p[14],           p[15],           LeU32(p + 16),
+                       LeU32(p + 20),    GfxLeU16(p + 24), GfxLeU16(p + 26)};
+    }
+    return true;
+}
+
+// Every literal piece lies inside the literal block; a subset's block holds the
+// palettes and the listed sprites' literal data, one after another. A linked
+// node (length 0) reads no data, so whatever offset it carries is left alone.
+bool V2Loader::AllocateBlock() {
+    int64_t size = list ? 0 : int64_t(literalLength);
+    for (size_t i = 0; i < palettes.size(); ++i) {
+        const PaletteNode& n = palettes[i];
+        if (n.length > 0 && int64_t(n.offset) + n.length > literalLength) {
+            return SffFail("Sprite file: palette %zu lies outside the literal data.", i);
+        }
+        if (list) size += n.length;
+    }
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const SpriteNode& n = sprites[i];
+        if (n.flags & 1 || n.length == 0 || !Listed(n)) continue;
+        if (int64_t(n.offset) + n.length > literalLength) {
+            return SffFail("Sprite file: sprite %u,%u lies outside the literal data.", n.group, n.number);
+        }
+        if (list) size += n.length;
+    }
+    // Pieces of a subset that add up to more than the literal block share
+    // bytes: the whole block is then read instead, and they point into it.
+    inPlace = !list || size > literalLength;
+    if (inPlace) size = literalLength;
+    block = static_cast<uint8_t*>(std::malloc(size_t(size > 0 ? size : 1)));
+    if (!block) return SffOutOfMemory();
+    set->dataBlock = block;
+    if (inPlace && literalLength > 0 &&
+        (MFseek(stream, literalOffset, 0) != 0 || MFread(block, 1, literalLength, stream) != literalLength)) {
+        return SffFail("Sprite file: cannot read its literal data.");
+    }
+    return true;
+}
+
+const uint8_t* V2Loader::Piece(uint32_t offset, uint32_t length) {
+    if (inPlace) return block + offset;
+    uint8_t* at = block + running;
+    if (length > 0 && (MFseek(stream, int64_t(literalOffset) + offset, 0) != 0 ||
+                       MFread(at, 1, length, stream) != int64_t(length))) {
+        SffFail("Sprite file: cannot read its literal data.");
+        return nullptr;
+    }
+    running += length;
+    return at;
+}
+
+bool V2Loader::LoadPalettes() {
+    for (size_t i = 0; i < palettes.size(); ++i) {
+        const PaletteNode& n = palettes[i];
+        Palette pal;
+        if (n.length == 0) {
+            // Palettes go in slot by slot, so an earlier node's slot is its index.
+            if (n.link >= i) return SffFail("Sprite file: palette %zu links to palette %u.", i, n.link);
+            pal = *set->palettes->At(n.link);
+            pal.ownsColours = 0;
+        } else {
+            if (n.count < 1 || n.count > 256 || int64_t(n.count) * 4 > n.length) {
+                return SffFail("Sprite file: palette %zu has %u colours in %u bytes.", i, n.count, n.length);
+            }
+            const uint8_t* colours = Piece(n.offset, n.length);
+            if (!colours) return false;
+            PalInit(&pal, n.count, colours, 0);
+        }
+        if (!SprSetAddPalette(set, pal, n.group, n.number)) return SffOutOfMemory();
+    }
+    return true;
+}
+
+// A picture decoded at load must have exactly the size the blitters will read
+// (one byte per pixel, so an indexed depth), and no more pixels than its data
+// could describe; otherwise it is kept without pixels, which draws nothing.
+bool V2Loader::DecodeTranslated(const SpriteNode& n, Sprite* s) {
+    int64_t at = int64_t(translatedOffset) + n.offset;
+    if (at + n.length > fileSize) {
+        return SffFail("Sprite file: sprite %u,%u lies outside the translated data.", n.group, n.number);
+    }
+    std::vector<uint8_t> packed;
+    try {
+        packed.resize(n.length);
+    } catch (const std::bad_alloc&) {
+        return SffOutOfMemory();
+    }
+    if (n.length > 0 &&
+        (MFseek(stream, at, 0) != 0 || MFread(packed.data(), 1, n.length, stream) != n.length)) {
+        return SffFail("Sprite file: cannot read sprite %u,%u.", n.group, n.number);
+    }
+    int64_t pixels = int64_t(n.width) * n.height;
+    int64_t stated = SprDecodedSize(packed.data(), packed.size());
+    s->storage = kSprRaw;
+    if (n.length < 4 || stated != pixels || pixels == 0 || n.depth > 8 ||
+        pixels > int64_t(kSprMaxPixelBytes) || pixels > kSprMaxExpansion * n.length + 1024 ||
+        pixels > decodedBudget) {
+        return true;
+    }
+    decodedBudget -= pixels;
+    auto* out = static_cast<uint8_t*>(std::calloc(size_t(pixels), 1));
+    if (!out) return SffOutOfMemory();
+    SprDecoderFor(n.compression)(packed.data(), packed.size(), out, size_t(pixels));
+    s->data = out;
+    s->ownsData = 1;
+    s->dataSize = int32_t(pixels);
+    return true;
+}
+
+bool V2Loader::LoadSprite(size_t i) {
+    const SpriteNode& n = sprites[i];
+    if (!Listed(n)) return true;
+    Sprite s{};
+    if (n.length == 0) {
+        // A link must name an earlier sprite that was loaded; others are left out.
+        if (n.link >= i || spriteSlot[n.link] < 0) return true;
+        s = *set->sprites->At(spriteSlot[n.link]);
+        s.ownsData = 0;
+        s.ownsRowTable = 0;
+    } else {
+        if (n.width < 0 || n.height < 0) {
+            return SffFail("Sprite file: sprite %u,%u has size %i x %i.", n.group, n.number, n.width,
+                           n.height);
+        }
+        // Row offsets are ints: a picture past that is broken, not a lack of memory.
+        if (n.height > 1 && int64_t(n.width) * ((n.depth + 7) / 8) * (n.height - 1) > INT32_MAX) {
+            return SffFail("Sprite file: sprite %u,%u of %i x %i at %u bits is too large.", n.group, n.number,
+                           n.width, n.height, n.depth);
+        }
+        s.width = n.width;
+        s.height = n.height;
+        s.depth = n.depth;
+        s.colourCount = n.depth <= 8 ? 1 << n.depth : 0;
+        s.paletteSlot = -1;
+        if (n.flags & 1) {
+            if (!SprDecoderFor(n.compression)) {
+                return SffFail("Sprite file: sprite %u,%u in the translated data has compression %u.",
+                               n.group, n.number, n.compression);
+            }
+            if (!DecodeTranslated(n, &s)) {
+                SprFree(&s);
+                return false;
+            }
+        } else {
+            if (n.compression != kSprRaw && !SprDecoderFor(n.compression)) {
+                return SffFail("Sprite file: sprite %u,%u has compression %u.", n.group, n.number,
+                               n.compression);
+            }
+            const uint8_t* data = Piece(n.offset, n.length);
+            if (!data) return false;
+            s.storage = n.compression;
+            s.dataSize = int32_t(n.length);
+            // Raw pixels must cover the picture, which the blitters read whole.
+            int64_t rawBytes = int64_t(n.width) * n.height * ((n.depth + 7) / 8);
+            if (s.storage != kSprRaw || n.length >= rawBytes) s.data = const_cast<uint8_t*>(data);
+            if (s.storage != kSprRaw) s.cacheKey = SprNewCacheKey();
+        }
+        if (s.height > 0 && !SprBuildRowTable(&s)) {
+            SprFree(&s);
+            return SffOutOfMemory();
+        }
+    }
+    s.axisX = n.axisX;
+    s.axisY = n.axisY;
+    if (s.depth <= 8 && n.palette < palettes.size()) {
+        const PoolSlot& slot = set->palettes->Slot(n.palette);
+        SprLinkPalette(slot.tag, slot.key, set, &s);
+    }
+    int32_t slot = SprSetAddSpriteSlot(set, s, n.group, n.number);
+    if (slot < 0) {
+        SprFree(&s);
+        return SffOutOfMemory();
+    }
+    spriteSlot[i] = slot;
+    return true;
+}
+
+}  // namespace
+
+SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry* list) {
+    V2Loader ld;
+    ld.stream = stream;
+    ld.list = list && list->group != -1 ? list : nullptr;
+    int64_t start = MFtell(stream);
+    ld.fileSize = MFsize(stream);
+    ld.decodedBudget = kDecodedPerFileByte * ld.fileSize;
+    uint32_t spriteOffset = LeU32(header + 36);
+    uint32_t spriteCount = LeU32(header + 40);
+    uint32_t paletteOffset = LeU32(header + 44);
+    uint32_t paletteCount = LeU32(header + 48);
+    ld.literalOffset = LeU32(header + 52);
+    ld.literalLength = LeU32(header + 56);
+    ld.translatedOffset = LeU32(header + 60);
+    int64_t size = ld.fileSize;
+    if (size < 0 || int64_t(spriteOffset) + int64_t(spriteCount) * kSpriteNodeSize > size ||
+        int64_t(paletteOffset) + int64_t(paletteCount) * kPaletteNodeSize > size) {
+        SffFail("Sprite file: its node tables (%u sprites, %u palettes) do not fit in the file.", spriteCount,
+                paletteCount);
+        return nullptr;
+    }
+    if (int64_t(ld.literalOffset) + ld.literalLength > size || ld.literalLength > INT32_MAX) {
+        SffFail("Sprite file: its literal data does not fit in the file.");
+        return nullptr;
+    }
+    ld.set = SprSetCreate(int32_t(spriteCount), int32_t(paletteCount));
+    bool ok = ld.set != nullptr || SffOutOfMemory();
+    if (ok) {
+        try {
+            ld.palettes.resize(paletteCount);
+            ld.sprites.resize(spriteCount);
+            ld.spriteSlot.assign(spriteCount, -1);
+        } catch (const std::bad_alloc&) {
+            ok = SffOutOfMemory();
+        }
+    }
+    ok = ok && ld.ReadTables(spriteOffset, paletteOffset) && ld.AllocateBlock() && ld.LoadPalettes();
+    for (size_t i = 0; ok && i < ld.sprites.size(); ++i) ok = ld.LoadSprite(i);
+    MFseek(stream, start, 0);
+    if (!ok) {
+        SprSetFree(ld.set);
+        return nullptr;
+    }
+    return ld.set;
+}

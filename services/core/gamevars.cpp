@@ -1,0 +1,3 @@
+#include "services/core/gamevars.h"
+
+GameVars* Game = nullptr;

@@ -1,0 +1,60 @@
+// The game-variables block: one record for the whole run, reached through one
+// global pointer. Each subsystem adds the groups it owns; records of higher
+// subsystems hang off it through pointers to their own types, so that no
+// header here includes upward.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "services/sound/music.h"
+#include "services/config/settings.h"
+
+struct TextRing;
+
+struct GameVars {
+    // Working directory: the current directory at start-up, ending in "/".
+    // The fatal exit changes back to it before it reports.
+    std::string workDir;
+
+    // Motif location: the motif's system definition file name and its folder,
+    // ending in "/".
+    std::string motifFile;
+    std::string motifDir;
+
+    // Timing: ticks since start-up (advanced by the game loop unless paused,
+    // never reset per match) and the frame pacing. frameSkip is -1 for
+    // automatic skipping, else the frames skipped after each drawn one.
+    int32_t gameTime = 0;
+    int32_t frameSkip = -1;
+    int32_t skipCounter = 0;
+    int32_t skipDraw = 0;  // 1: the next frame is not drawn
+    int32_t paused = 0;    // the per-tick copy of the pause toggle
+
+    // Settings: the configuration and the options.
+    Settings settings;
+
+    // Sound: the music slot of the menus, screens and storyboards; noMusic is
+    // set from the command line.
+    BgmSlot bgm;
+    int32_t noMusic = 0;
+
+    // Player table: the slot count (4 + helpermax), fixed when a stage loads.
+    int32_t slotCount = 0;
+
+    // Debug: the debug console, 8 lines (owned; made by the start-up).
+    TextRing* console = nullptr;
+
+    // Test modes: ticks run as fast as the machine allows.
+    int32_t unthrottled = 0;
+
+    // Window: 1 while the window has the input focus; set at start-up and
+    // by the event pump.
+    int32_t windowHasFocus = 0;
+
+    // Command-line overrides: joysticks disabled (-nojoy).
+    int32_t noJoy = 0;
+};
+
+// Null until start-up allocates the block and again after it is freed.
+extern GameVars* Game;

@@ -1,3 +1,0 @@
-#include "services/gamevars.h"
-
-GameVars* Game = nullptr;

@@ -1,4 +1,0 @@
-#include "services/settings.h"
-
-int32_t SndStereoSign = 1;
-int32_t CfgBufferedRead = 0;

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/sprite/sprite_file.h"
+#include "services/core/error_state.h"
+#include "services/config/settings.h"
+#include "services/text/stream.h"
+#include "tests/support/sprite_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+Pixels Picture(int w, int h, int seed) {
+    Pixels px;
+    for (int i = 0; i < w * h; ++i) px.push_back(uint8_t((i * 7 + seed) % 256));
+    return px;
+}
+
+// Three images: the first brings palette A, the second is linked to it, the
+// third shares the palette, the fourth brings palette B.
+std::vector<SffV1Subfile> Subfiles() {
+    Rgb a = TestRgb256(0);
+    Rgb b = TestRgb256(50);
+    std::vector<SffV1Subfile> out(4);
+    out[0] = {0, 0, 5, 9, PcxWrite8(4, 3, Picture(4, 3, 1), &a)};
+    out[1] = {0, 1, -2, 7, "", 0};
+    out[2] = {1, 0, 1, 1, PcxWrite8(2, 2, Picture(2, 2, 2)), 0, true};
+    out[3] = {2, 0, 0, 0, PcxWrite8(3, 1, Picture(3, 1, 3), &b)};
+    return out;
+}
+
+TEST(SffV1, RoundTripWithLinksAndSharedPalettes) {
+    SpriteSet* set = SffLoadBytes(SffV1Write(Subfiles()));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->version, 1);
+    EXPECT_EQ(set->sprites->usedCount, 4);
+    EXPECT_EQ(set->palettes->usedCount, 2);
+
+    Sprite* first = SprSetFindSprite(set, 0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width, 4);
+    EXPECT_EQ(first->height, 3);
+    EXPECT_EQ(first->axisX, 5);
+    EXPECT_EQ(first->axisY, 9);
+    EXPECT_EQ(first->depth, 8);
+    EXPECT_EQ(first->colourCount, 256);
+    EXPECT_EQ(first->storage, kSprRaw);
+    EXPECT_EQ(first->ownsData, 1);
+    EXPECT_EQ(SpritePixels(set, 0, 0), Picture(4, 3, 1));
+
+    Sprite* linked = SprSetFindSprite(set, 0, 1);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->data, first->data);
+    EXPECT_EQ(linked->rowTable, first->rowTable);
+    EXPECT_EQ(linked->ownsData, 0);
+    EXPECT_EQ(linked->ownsRowTable, 0);
+    EXPECT_EQ(linked->axisX, -2);
+    EXPECT_EQ(linked->axisY, 7);
+    EXPECT_EQ(linked->paletteSlot, first->paletteSlot);
+
+    Palette* a = SprSetFindPalette(set, 0, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(first->paletteSlot, PoolFind(set->palettes, 0, 0));
+    EXPECT_EQ(SprSetFindSprite(set, 1, 0)->paletteSlot, first->paletteSlot);
+    EXPECT_EQ(a->colours[4 * 9 + 1], 246);
+    EXPECT_EQ(SprSetFindSprite(set, 2, 0)->paletteSlot, PoolFind(set->palettes, 0, 1));
+    EXPECT_EQ(SprSetFindPalette(set, 0, 1)->colours[2], 50);
+    EXPECT_EQ(SprSetFree(set), 1);
+}
+
+TEST(SffV1, SamePaletteEverywhereGivesOnePalette) {
+    Rgb a = TestRgb256(0);
+    std::vector<SffV1Subfile> files;
+    files.push_back({0, 0, 0, 0, PcxWrite8(1, 1, {1}, &a)});
+    for (int16_t i = 1; i < 4; ++i) files.push_back({0, i, 0, 0, PcxWrite8(1, 1, {uint8_t(i)}), 0, true});
+    SpriteSet* set = SffLoadBytes(SffV1Write(files));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->palettes->usedCount, 1);
+    for (int16_t i = 0; i < 4; ++i) EXPECT_EQ(SprSetFindSprite(set, 0, i)->paletteSlot, 0) << i;
+    SprSetFree(set);
+}
+
+TEST(SffV1, TrueColourImageHasNoPalette) {
+    std::vector<SffV1Subfile> files;
+    files.push_back({0, 0, 0, 0, PcxWrite24(2, 1, {1, 2, 3, 4, 5, 6})});
+    SpriteSet* set = SffLoadBytes(SffV1Write(files));
+    ASSERT_NE(set, nullptr);
+    Sprite* s = SprSetFindSprite(set, 0, 0);
+    EXPECT_EQ(s->depth, 24);
+    EXPECT_EQ(s->colourCount, 0);
+    EXPECT_EQ(s->paletteSlot, -1);
+    EXPECT_EQ(s->rowTable[0], 0);
+    EXPECT_EQ(SpritePixels(set, 0, 0), (Pixels{3, 2, 1, 6, 5, 4}));
+    EXPECT_EQ(set->palettes ? set->palettes->usedCount : 0, 0);
+    SprSetFree(set);
+}
+
+TEST(SffV1, LinksThatNameNoEarlierSpriteAreSkipped) {
+    std::vector<SffV1Subfile> files = Subfiles();
+    files[1].link = 1;  // itself
+    files.push_back({7, 7, 0, 0, "", -3});
+    files.push_back({8, 8, 0, 0, "", 9});
+    SpriteSet* set = SffLoadBytes(SffV1Write(files));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 1), nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 7, 7), nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 8, 8), nullptr);
+    // Later links still follow file positions.
+    std::vector<SffV1Subfile> again = Subfiles();
+    again[1].link = 5;
+    again.push_back({9, 9, 3, 3, "", 2});
+    SprSetFree(set);
+    set = SffLoadBytes(SffV1Write(again));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 9, 9)->data, SprSetFindSprite(set, 1, 0)->data);
+    SprSetFree(set);
+}
+
+TEST(SffV1, BrokenFilesFailWithText) {
+    std::string good = SffV1Write(Subfiles());
+    struct Case {
+        const char* name;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"subfile count beyond the file", 20, 0x10000000},
+        {"first subfile outside the file", 24, 0x7FFFFFF0},
+        {"next subfile outside the file", 512, 0xFFFFFFF0},
+        {"image that is not 8 bits", 512 + 32 + 3, 4},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        if (c.value < 256 && c.at > 512) {
+            bytes[c.at] = char(c.value);
+        } else {
+            PutLe32(&bytes, c.at, c.value);
+        }
+        ErrorMessage.Clear();
+        EXPECT_EQ(SffLoadBytes(bytes), nullptr) << c.name;
+        EXPECT_FALSE(ErrorMessage.empty()) << c.name;
+    }
+    EXPECT_EQ(SffLoadBytes(good.substr(0, 300)), nullptr);
+    std::string badSignature = good;
+    badSignature[0] = 'v';
+    EXPECT_EQ(SffLoadBytes(badSignature), nullptr);
+    std::string badVersion = good;
+    PutLe32(&badVersion, 12, 0x01000000);
+    EXPECT_EQ(SffLoadBytes(badVersion), nullptr);
+}
+
+TEST(SffV1, SubsetLoadsOnlyListedImages) {
+    Rgb a = TestRgb256(0);
+    std::vector<SffV1Subfile> files;
+    files.push_back({0, 0, 0, 0, PcxWrite8(2, 1, {1, 2}, &a)});
+    files.push_back({9000, 0, 0, 0, PcxWrite8(1, 1, {3}, &a)});
+    files.push_back({9000, 0, 0, 0, PcxWrite8(1, 1, {9}, &a)});  // a repeat is not loaded twice
+    files.push_back({9000, 1, 0, 0, "", 1});                     // linked: skipped in subsets
+    files.push_back({9000, 2, 0, 0, PcxWrite8(1, 1, {4}), 0, true});
+    const SprListEntry list[] = {{9000, 0}, {9000, 1}, {9000, 2}, {-1, 0}};
+    SpriteSet* set = SffLoadBytes(SffV1Write(files), list);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 2);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 0), nullptr);
+    EXPECT_EQ(SpritePixels(set, 9000, 0), Pixels{3});
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 1), nullptr);
+    EXPECT_EQ(SpritePixels(set, 9000, 2), Pixels{4});
+    // Only the loaded image brought a palette; the shared one links to it.
+    EXPECT_EQ(set->palettes->usedCount, 1);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 2)->paletteSlot, 0);
+    EXPECT_EQ(set->version, 0);
+    SprSetFree(set);
+}
+
+TEST(SffV1, ImagesReadOnlyTheirOwnBytes) {
+    // The first image has no palette of its own although it asks for one: its
+    // search for the palette marker must not run into the next subfile.
+    Rgb a = TestRgb256(0);
+    Rgb b = TestRgb256(90);
+    std::vector<SffV1Subfile> files;
+    std::string bare = PcxWrite8(2, 2, {1, 2, 3, 4}, &a);
+    bare.resize(bare.size() - 769);
+    files.push_back({0, 0, 0, 0, bare});
+    files.push_back({0, 1, 0, 0, PcxWrite8(2, 2, {5, 6, 7, 8}, &b)});
+    SpriteSet* set = SffLoadBytes(SffV1Write(files));
+    ASSERT_NE(set, nullptr);
+    Palette* first = SprSetFindPalette(set, 0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->colours[4 * 15], 15);  // the header's 16 colours
+    EXPECT_EQ(first->colours[4 * 40], 0);   // nothing from the next image
+    EXPECT_EQ(SprSetFindPalette(set, 0, 1)->colours[4 * 40 + 2], 20 + 90);
+    SprSetFree(set);
+
+    // An image cut off by the end of the file keeps what is there.
+    std::string cut = SffV1Write(files);
+    cut.resize(cut.size() - 700);
+    set = SffLoadBytes(cut);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SpritePixels(set, 0, 1), (Pixels{5, 6, 7, 8}));
+    EXPECT_EQ(SprSetFindPalette(set, 0, 1)->colours[4 * 200], 0);
+    SprSetFree(set);
+}
+
+TEST(SffV1, SubfileChainOverItselfFails) {
+    // Every subfile names the first one as the next: the images would be read
+    // again and again, far more bytes than the file holds.
+    std::vector<SffV1Subfile> files;
+    files.push_back({0, 0, 0, 0, PcxWrite8(64, 64, Pixels(64 * 64, 3))});
+    std::string bytes = SffV1Write(files);
+    bytes.append(4096, '\0');
+    PutLe32(&bytes, 512, 512);
+    PutLe32(&bytes, 20, uint32_t(bytes.size() / 32));
+    ErrorMessage.Clear();
+    EXPECT_EQ(SffLoadBytes(bytes), nullptr);
+    EXPECT_FALSE(ErrorMessage.empty());
+}
+
+struct SffOpenTest : TempDirTest {
+    void TearDown() override { CfgBufferedRead = 0; }
+};
+
+TEST_F(SffOpenTest, OpensByExtensionBufferedOrNot) {
+    Rgb a = TestRgb256(0);
+    WriteFile("chars/vex/vex.sff", SffV1Write(Subfiles()));
+    WriteFile("data/Portrait.PCX", PcxWrite8(2, 1, {7, 8}, &a));
+    for (int buffered : {0, 1}) {
+        CfgBufferedRead = buffered;
+        SpriteSet* set = SffOpen("chars\\VEX\\vex.sff");
+        ASSERT_NE(set, nullptr) << buffered;
+        EXPECT_EQ(set->sprites->usedCount, 4);
+        EXPECT_EQ(SpritePixels(set, 0, 0), Picture(4, 3, 1));
+        SprSetFree(set);
+        set = SffOpen("data/portrait.pcx");
+        ASSERT_NE(set, nullptr) << buffered;
+        EXPECT_EQ(SpritePixels(set, 0, 0), (Pixels{7, 8}));
+        SprSetFree(set);
+    }
+    ErrorMessage.Clear();
+    EXPECT_EQ(SffOpen("data/missing.sff"), nullptr);
+    EXPECT_FALSE(ErrorMessage.empty());
+}
+
+}  // namespace

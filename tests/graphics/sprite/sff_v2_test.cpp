@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "graphics/sprite/sprite_cache.h"
+#include "graphics/sprite/sprite_file.h"
+#include "services/core/error_state.h"
+#include "services/text/stream.h"
+#include "tests/support/sprite_builder.h"
+#include "tests/support/sprite_files.h"
+
+namespace {
+
+Pixels Picture(int w, int h, int seed) {
+    Pixels px;
+    for (int i = 0; i < w * h; ++i) px.push_back(uint8_t(((i / 3) * 5 + seed) % 32));
+    return px;
+}
+
+std::vector<uint8_t> Rgba(int count, int seed) {
+    std::vector<uint8_t> c;
+    for (int i = 0; i < count; ++i) {
+        c.insert(c.end(), {uint8_t(i + seed), uint8_t(i * 2), uint8_t(255 - i), 0});
+    }
+    return c;
+}
+
+const SprListEntry kLinkedOnly[] = {{2, 0}, {-1, 0}};
+
+SffV2Sprite Node(uint16_t group, uint16_t number, int w, int h, uint8_t compression, bool translated = false,
+                 uint16_t palette = 0) {
+    SffV2Sprite s;
+    s.group = group;
+    s.number = number;
+    s.width = int16_t(w);
+    s.height = int16_t(h);
+    s.axisX = int16_t(number + 1);
+    s.axisY = int16_t(-number);
+    s.compression = compression;
+    s.pixels = Picture(w, h, number);
+    s.translated = translated;
+    s.palette = palette;
+    return s;
+}
+
+struct SffV2Test : ::testing::Test {
+    DecodePoolScope cache;
+    DecodePool* pool = cache.pool;
+
+    std::vector<SffV2Palette> palettes = {{1, 1, Rgba(256, 0)}, {1, 2, Rgba(32, 9)}, {1, 3, {}, 0}};
+    // Every compression, literal and translated, a link, and a sprite on the
+    // second palette.
+    std::vector<SffV2Sprite> sprites = [] {
+        std::vector<SffV2Sprite> s;
+        s.push_back(Node(0, 0, 7, 5, 0));
+        s.push_back(Node(0, 1, 9, 4, 2));
+        s.push_back(Node(0, 2, 6, 6, 3));
+        s.push_back(Node(0, 3, 20, 3, 4));
+        s.push_back(Node(1, 0, 8, 2, 2, true));
+        s.push_back(Node(1, 1, 3, 3, 3, true));
+        s.push_back(Node(1, 2, 11, 4, 4, true));
+        SffV2Sprite linked = Node(2, 0, 0, 0, 0);
+        linked.link = 3;
+        linked.palette = 2;
+        s.push_back(linked);
+        s.push_back(Node(3, 0, 2, 2, 2, false, 1));
+        return s;
+    }();
+};
+
+TEST_F(SffV2Test, RoundTripEveryCompression) {
+    SpriteSet* set = SffLoadBytes(SffV2Write(palettes, sprites));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->version, 2);
+    EXPECT_EQ(set->sprites->usedCount, 9);
+    EXPECT_EQ(set->palettes->usedCount, 3);
+    for (const SffV2Sprite& n : sprites) {
+        if (n.link >= 0) continue;
+        SCOPED_TRACE(testing::Message() << n.group << "," << n.number);
+        Sprite* s = SprSetFindSprite(set, n.group, n.number);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->width, n.width);
+        EXPECT_EQ(s->height, n.height);
+        EXPECT_EQ(s->axisX, n.axisX);
+        EXPECT_EQ(s->axisY, n.axisY);
+        EXPECT_EQ(s->depth, 8);
+        EXPECT_EQ(s->colourCount, 256);
+        // Literal sprites stay as stored in the data block; translated ones are decoded.
+        EXPECT_EQ(s->storage, n.translated ? kSprRaw : n.compression);
+        EXPECT_EQ(s->ownsData, n.translated ? 1 : 0);
+        EXPECT_EQ(SpritePixels(set, n.group, n.number), n.pixels);
+    }
+    // Palettes are used in place in the data block.
+    Palette* p1 = SprSetFindPalette(set, 1, 1);
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->colours, set->dataBlock);
+    EXPECT_EQ(p1->ownsColours, 0);
+    EXPECT_EQ(p1->count, 256);
+    EXPECT_EQ(p1->colours[4 * 10 + 1], 20);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 0)->paletteSlot, 0);
+    // A palette of 32 colours does not link to an 8-bit sprite.
+    EXPECT_EQ(SprSetFindSprite(set, 3, 0)->paletteSlot, -1);
+    // The linked palette node repeats palette 0.
+    Palette* p3 = SprSetFindPalette(set, 1, 3);
+    ASSERT_NE(p3, nullptr);
+    EXPECT_EQ(p3->colours, p1->colours);
+    EXPECT_EQ(p3->count, 256);
+
+    // The linked sprite shares the data and the cache block, with its own axis
+    // and its own palette choice.
+    Sprite* linked = SprSetFindSprite(set, 2, 0);
+    Sprite* target = SprSetFindSprite(set, 0, 3);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->data, target->data);
+    EXPECT_EQ(linked->cacheKey, target->cacheKey);
+    EXPECT_EQ(linked->axisX, 1);
+    EXPECT_EQ(linked->axisY, 0);
+    EXPECT_EQ(linked->width, 20);
+    EXPECT_EQ(linked->paletteSlot, 2);
+    EXPECT_EQ(SpritePixels(set, 2, 0), sprites[3].pixels);
+    EXPECT_EQ(SprGetPixels(set, PoolFind(set->sprites, 2, 0)),
+              SprGetPixels(set, PoolFind(set->sprites, 0, 3)));
+    EXPECT_EQ(SprSetFree(set), 1);
+    EXPECT_EQ(pool->index.count, 0u);  // every block released with its sprites
+}
+
+TEST_F(SffV2Test, VersionsAndSignature) {
+    std::string bytes = SffV2Write(palettes, sprites, 0x01000101);
+    SpriteSet* set = SffLoadBytes(bytes);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->version, 2);
+    SprSetFree(set);
+    std::string unsigned_ = SffV2Write(palettes, sprites);
+    unsigned_[11] = 'x';
+    EXPECT_EQ(SffLoadBytes(unsigned_), nullptr);
+    const SprListEntry list[] = {{0, 1}, {-1, 0}};
+    EXPECT_EQ(SffLoadBytes(unsigned_, list), nullptr);
+
+    // A whole load refuses any other version; a subset load reads every signed
+    // file that is not version 1 as version 2, a version field of 0 included.
+    for (uint32_t version : {0x02000001u, 0u}) {
+        std::string file = SffV2Write(palettes, sprites, version);
+        EXPECT_EQ(SffLoadBytes(file), nullptr) << version;
+        set = SffLoadBytes(file, list);
+        ASSERT_NE(set, nullptr) << version;
+        EXPECT_EQ(SpritePixels(set, 0, 1), sprites[1].pixels) << version;
+        SprSetFree(set);
+    }
+}
+
+TEST_F(SffV2Test, LinkedNodesIgnoreTheirOffsets) {
+    // Linked nodes read no data: an offset past the literal block (a tool that
+    // kept the translated offset of the sprite it links to) loads as usual.
+    std::string bytes = SffV2Write(palettes, sprites);
+    PutLe32(&bytes, SffV2SpriteNodeAt(7) + 16, 0x00FFFFF0);
+    PutLe32(&bytes, SffV2PaletteNodeAt(sprites.size(), 2) + 8, 0x00FFFFF0);
+    for (const SprListEntry* list : {static_cast<const SprListEntry*>(nullptr), kLinkedOnly}) {
+        SpriteSet* set = SffLoadBytes(bytes, list);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(SprSetFindPalette(set, 1, 3)->colours, SprSetFindPalette(set, 1, 1)->colours);
+        if (!list) {
+            EXPECT_EQ(SpritePixels(set, 2, 0), sprites[3].pixels);
+        }
+        SprSetFree(set);
+    }
+}
+
+TEST_F(SffV2Test, PaletteIndexOutOfRangeLeavesNoPalette) {
+    sprites[0].palette = 3;
+    sprites[7].palette = 77;  // the linked sprite keeps what it copied
+    SpriteSet* set = SffLoadBytes(SffV2Write(palettes, sprites));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 0)->paletteSlot, -1);
+    EXPECT_EQ(SprSetFindSprite(set, 2, 0)->paletteSlot, SprSetFindSprite(set, 0, 3)->paletteSlot);
+    SprSetFree(set);
+}
+
+TEST_F(SffV2Test, SubsetLoadsEveryPaletteAndListedSprites) {
+    std::vector<SffV2Sprite> s = sprites;
+    s.push_back(Node(9000, 0, 4, 4, 4));
+    s.push_back(Node(9000, 1, 5, 2, 0));
+    s.push_back(Node(9000, 2, 2, 2, 2, true));
+    const SprListEntry list[] = {{9000, 0}, {9000, 1}, {-1, 0}};
+    SpriteSet* set = SffLoadBytes(SffV2Write(palettes, s), list);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 2);
+    EXPECT_EQ(set->palettes->usedCount, 3);
+    EXPECT_EQ(SpritePixels(set, 9000, 0), s[9].pixels);
+    EXPECT_EQ(SpritePixels(set, 9000, 1), s[10].pixels);
+    // The block holds the two palettes' colours, then the two sprites' data.
+    auto* block = static_cast<uint8_t*>(set->dataBlock);
+    EXPECT_EQ(SprSetFindPalette(set, 1, 1)->colours, block);
+    EXPECT_EQ(SprSetFindPalette(set, 1, 2)->colours, block + 1024);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 0)->data, block + 1024 + 128);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 1)->data, block + 1024 + 128 + EncodeLz5(s[9].pixels).size());
+    EXPECT_EQ(set->version, 0);
+    SprSetFree(set);
+
+    // A list whose first group is -1 loads everything.
+    const SprListEntry none[] = {{-1, 0}};
+    set = SffLoadBytes(SffV2Write(palettes, s), none);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 12);
+    SprSetFree(set);
+}
+
+TEST_F(SffV2Test, CompressedSizeMustMatchPicture) {
+    // Literal: the stated size disagrees with 6 x 6, so the sprite is kept but
+    // draws nothing. Translated: likewise, without a buffer at all.
+    sprites[2].data = EncodeRle5(Picture(6, 5, 0));
+    sprites[5].data = EncodeRle5(Picture(3, 4, 0));
+    sprites[0].data = std::string(30, '\x01');  // raw 7 x 5 needs 35 bytes
+    SpriteSet* set = SffLoadBytes(SffV2Write(palettes, sprites));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SpritePixels(set, 0, 2), Pixels{});
+    EXPECT_EQ(SprSetFindSprite(set, 1, 1)->data, nullptr);
+    EXPECT_EQ(SpritePixels(set, 1, 1), Pixels{});
+    EXPECT_EQ(SprSetFindSprite(set, 0, 0)->data, nullptr);
+    EXPECT_EQ(SpritePixels(set, 0, 1), sprites[1].pixels);
+    SprSetFree(set);
+}
+
+TEST_F(SffV2Test, BrokenFilesFailWithText) {
+    size_t n = sprites.size();
+    using Patch = std::function<void(std::string*)>;
+    auto spriteField = [](size_t i, size_t at, uint32_t v, int bytes) -> Patch {
+        return [=](std::string* b) {
+            if (bytes == 1) (*b)[SffV2SpriteNodeAt(i) + at] = char(v);
+            if (bytes == 2) PutLe16(b, SffV2SpriteNodeAt(i) + at, uint16_t(v));
+            if (bytes == 4) PutLe32(b, SffV2SpriteNodeAt(i) + at, v);
+        };
+    };
+    auto paletteField = [n](size_t i, size_t at, uint32_t v, int bytes) -> Patch {
+        return [=](std::string* b) {
+            if (bytes == 2) PutLe16(b, SffV2PaletteNodeAt(n, i) + at, uint16_t(v));
+            if (bytes == 4) PutLe32(b, SffV2PaletteNodeAt(n, i) + at, v);
+        };
+    };
+    struct Case {
+        const char* name;
+        Patch patch;
+    } cases[] = {
+        {"sprite count beyond the file", [](std::string* b) { PutLe32(b, 40, 0x01000000); }},
+        {"palette count beyond the file", [](std::string* b) { PutLe32(b, 48, 0x00100000); }},
+        {"literal block beyond the file", [](std::string* b) { PutLe32(b, 56, 0x00100000); }},
+        {"sprite data beyond its block", spriteField(1, 16, 0x00FFFFF0, 4)},
+        {"sprite length beyond its block", spriteField(1, 20, 0x00FFFFF0, 4)},
+        {"translated data beyond the file", spriteField(4, 16, 0x00FFFFF0, 4)},
+        {"translated raw sprite", spriteField(4, 14, 0, 1)},
+        {"compression 1", spriteField(1, 14, 1, 1)},
+        {"compression 5", spriteField(1, 14, 5, 1)},
+        {"negative width", spriteField(2, 4, 0xFFFF, 2)},
+        {"rows too long for their offsets",
+         [=](std::string* b) {
+             spriteField(2, 4, 32767, 2)(b);
+             spriteField(2, 6, 32767, 2)(b);
+             spriteField(2, 15, 32, 1)(b);
+         }},
+        {"palette outside its block", paletteField(0, 8, 0x00FFFFF0, 4)},
+        {"palette of no colours", paletteField(0, 4, 0, 2)},
+        {"palette of 257 colours", paletteField(0, 4, 257, 2)},
+        {"palette count beyond its data", paletteField(1, 4, 33, 2)},
+        {"palette linked forward", paletteField(2, 6, 2, 2)},
+        {"header cut short", [](std::string* b) { b->resize(400); }},
+        {"node table cut short", [](std::string* b) { b->resize(SffV2SpriteNodeAt(3)); }},
+    };
+    std::string good = SffV2Write(palettes, sprites);
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        c.patch(&bytes);
+        ErrorMessage.Clear();
+        OutOfMemoryFlag = 0;
+        EXPECT_EQ(SffLoadBytes(bytes), nullptr) << c.name;
+        EXPECT_FALSE(ErrorMessage.empty()) << c.name;
+        EXPECT_EQ(OutOfMemoryFlag, 0) << c.name;  // a broken file is no lack of memory
+    }
+    EXPECT_EQ(pool->index.count, 0u);
+}
+
+TEST_F(SffV2Test, LinksToLaterOrMissingSpritesAreSkipped) {
+    sprites[7].link = 7;  // itself
+    SffV2Sprite forward = Node(4, 0, 0, 0, 0);
+    forward.link = 10;
+    sprites.push_back(forward);
+    SpriteSet* set = SffLoadBytes(SffV2Write(palettes, sprites));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 2, 0), nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 4, 0), nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 8);
+    SprSetFree(set);
+
+    // In a subset, a link to a sprite that was not loaded is skipped too.
+    const SprListEntry list[] = {{2, 0}, {-1, 0}};
+    sprites[7].link = 3;
+    set = SffLoadBytes(SffV2Write(palettes, sprites), list);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites ? set->sprites->usedCount : 0, 0);
+    SprSetFree(set);
+}
+
+TEST_F(SffV2Test, NodesSharingDataStayBounded) {
+    // A subset whose listed nodes share their data reads the literal block
+    // once rather than a piece per node.
+    std::vector<SffV2Sprite> two = {Node(9000, 0, 6, 6, 4), Node(9000, 1, 6, 6, 4)};
+    two[1].link = 0;
+    std::string bytes = SffV2Write({}, two);
+    size_t node1 = SffV2SpriteNodeAt(1);
+    PutLe16(&bytes, node1 + 12, 0);                                          // no link
+    PutLe32(&bytes, node1 + 20, uint32_t(EncodeLz5(two[0].pixels).size()));  // same offset 0, same length
+    const SprListEntry list[] = {{9000, 0}, {9000, 1}, {-1, 0}};
+    SpriteSet* set = SffLoadBytes(bytes, list);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 0)->data, set->dataBlock);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 1)->data, set->dataBlock);
+    EXPECT_EQ(SpritePixels(set, 9000, 1), two[0].pixels);
+    SprSetFree(set);
+
+    // Translated nodes that all name the same small data would decode to far
+    // more pixels than any file of this size holds: past that budget they
+    // load without pixels.
+    std::vector<SffV2Sprite> many = {Node(0, 0, 200, 200, 4, true)};
+    many[0].pixels.assign(200 * 200, 0);
+    for (int i = 1; i < 2000; ++i) {
+        SffV2Sprite copy = many[0];
+        copy.number = uint16_t(i);
+        copy.link = 0;
+        many.push_back(copy);
+    }
+    bytes = SffV2Write({}, many);
+    uint32_t length = uint32_t(EncodeLz5(many[0].pixels).size());
+    for (size_t i = 1; i < many.size(); ++i) {
+        PutLe16(&bytes, SffV2SpriteNodeAt(i) + 12, 0);
+        PutLe32(&bytes, SffV2SpriteNodeAt(i) + 20, length);
+    }
+    set = SffLoadBytes(bytes);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 2000);
+    EXPECT_NE(SprSetFindSprite(set, 0, 0)->data, nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 1999)->data, nullptr);
+    SprSetFree(set);
+}
+
+TEST_F(SffV2Test, EmptySpritesAndFiles) {
+    std::vector<SffV2Sprite> s = {Node(0, 0, 0, 0, 4), Node(0, 1, 4, 0, 2)};
+    SpriteSet* set = SffLoadBytes(SffV2Write({}, s));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 2);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 0)->rowTable, nullptr);
+    SprSetFree(set);
+    set = SffLoadBytes(SffV2Write({}, {}));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites, nullptr);
+    SprSetFree(set);
+}
+
+}  // namespace
