@@ -67,8 +67,8 @@ void BM_AnimLoadText(benchmark::State& state) {
     double loadSeconds = SecondsPerRun([&] { benchmark::DoNotOptimize(LoadOnce(text)); }, 30);
     double cleanSeconds = SecondsPerRun([&] { benchmark::DoNotOptimize(CleanOnce(text)); }, 30);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-    state.counters["actions_per_s"] = benchmark::Counter(double(state.iterations()) * kActions,
-                                                         benchmark::Counter::kIsRate);
+    state.counters["actions_per_s"] =
+        benchmark::Counter(double(state.iterations()) * kActions, benchmark::Counter::kIsRate);
     state.counters["text_bytes"] = double(text.size());
     state.counters["load_ms"] = loadSeconds * 1e3;
     state.counters["parse_ms"] = cleanSeconds * 1e3;
@@ -88,8 +88,8 @@ void BM_AnimLoadParsed(benchmark::State& state) {
     }
     TPFree(p);
     if (stored != kActions) state.SkipWithError("load failed");
-    state.counters["actions_per_s"] = benchmark::Counter(double(state.iterations()) * kActions,
-                                                         benchmark::Counter::kIsRate);
+    state.counters["actions_per_s"] =
+        benchmark::Counter(double(state.iterations()) * kActions, benchmark::Counter::kIsRate);
 }
 
 }  // namespace

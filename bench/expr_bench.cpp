@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "character/char/chardata.h"
+#include "character/player/player.h"
 #include "character/script/expr.h"
 #include "character/script/expr_eval.h"
-#include "character/player/player.h"
 #include "character/script/trigger.h"
 #include "character/script/trigger_table.h"
 #include "tests/support/bench_timing.h"
@@ -134,7 +134,8 @@ void BM_Eval20Elements(benchmark::State& state) {
     }
     if (result != 1) state.SkipWithError("wrong result");
     const int repeats = 2000000;
-    double evalSeconds = SecondsPerRun([&] { benchmark::DoNotOptimize(ExprEvalInt(&player, &e, 0)); }, repeats);
+    double evalSeconds =
+        SecondsPerRun([&] { benchmark::DoNotOptimize(ExprEvalInt(&player, &e, 0)); }, repeats);
     // The baseline: one plain look-up and copy of each of the 20 elements.
     ExprWord words[20];
     uint8_t kinds[20];

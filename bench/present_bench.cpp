@@ -13,8 +13,8 @@
 #include "graphics/render/frame_buffer.h"
 #include "graphics/render/present.h"
 #include "graphics/render/render_target.h"
-#include "graphics/sprite/sprite_set.h"
 #include "graphics/render/video.h"
+#include "graphics/sprite/sprite_set.h"
 #include "tests/support/bench_timing.h"
 #include "tests/support/video_frames.h"
 

@@ -27,9 +27,9 @@ const std::string& Archive() {
         std::vector<SndEntry> entries;
         for (int i = 0; i < kSounds; ++i) {
             int ms = 100 + (i * 37) % 400;
-            std::string wav = i % 10 == 0   ? WavPcm(2, 16, 44100, 44100 * ms / 1000)
-                              : i % 4 == 0  ? WavPcm(1, 8, 11025, 11025 * ms / 1000)
-                                            : WavPcm(1, 16, 22050, 22050 * ms / 1000);
+            std::string wav = i % 10 == 0  ? WavPcm(2, 16, 44100, 44100 * ms / 1000)
+                              : i % 4 == 0 ? WavPcm(1, 8, 11025, 11025 * ms / 1000)
+                                           : WavPcm(1, 16, 22050, 22050 * ms / 1000);
             entries.push_back({i / 10, i % 10, wav});
         }
         return SndArchive(entries);

@@ -2,7 +2,6 @@
 // tests with fakes; null entries mean "not available".
 #pragma once
 
-struct CharacterImports {
-};
+struct CharacterImports {};
 
 extern CharacterImports CharacterImport;

@@ -7,8 +7,12 @@
 #include "character/script/expr.h"
 #include "services/core/util.h"
 
-inline bool ScanIsAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool ScanIsNameChar(int c) { return ScanIsAlpha(c) || IsDigitAscii(c) || c == '_'; }
+inline bool ScanIsAlpha(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool ScanIsNameChar(int c) {
+    return ScanIsAlpha(c) || IsDigitAscii(c) || c == '_';
+}
 inline const char* ScanSkipSpace(const char* p) {
     while (IsSpaceAscii(static_cast<unsigned char>(*p))) ++p;
     return p;

@@ -3,7 +3,6 @@
 // "not available".
 #pragma once
 
-struct GraphicsImports {
-};
+struct GraphicsImports {};
 
 extern GraphicsImports GraphicsImport;

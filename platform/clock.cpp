@@ -6,10 +6,13 @@
 using SteadyClock = std::chrono::steady_clock;
 
 int64_t PlatformClockTicks() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch())
+        .count();
 }
 
-int64_t PlatformClockFrequency() { return 1000000000; }
+int64_t PlatformClockFrequency() {
+    return 1000000000;
+}
 
 uint32_t PlatformMilliseconds() {
     static const SteadyClock::time_point start = SteadyClock::now();
@@ -17,4 +20,6 @@ uint32_t PlatformMilliseconds() {
     return uint32_t(uint64_t(ms));
 }
 
-void PlatformSleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void PlatformSleepMs(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

@@ -91,8 +91,8 @@ NameTable MakeNameTable() {
     t[LegacyKeySpace] = "space";
     // Printable ASCII keys are named by their own character.
     static const char* const kPrintable[] = {
-        "!", "\"", "#", "$", nullptr, "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
-        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?", "@",
+        "!", "\"", "#", "$", nullptr, "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", "0",
+        "1", "2",  "3", "4", "5",     "6", "7", "8", "9", ":", ";", "<", "=", ">", "?", "@",
     };
     for (int i = 0; i < int(sizeof kPrintable / sizeof kPrintable[0]); ++i) t[33 + i] = kPrintable[i];
     t['['] = "[";
@@ -101,9 +101,8 @@ NameTable MakeNameTable() {
     t['^'] = "^";
     t['_'] = "_";
     t['`'] = "`";
-    static const char* const kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i",
-                                           "j", "k", "l", "m", "n", "o", "p", "q", "r",
-                                           "s", "t", "u", "v", "w", "x", "y", "z"};
+    static const char* const kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                           "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
     for (int i = 0; i < 26; ++i) t['a' + i] = kLetters[i];
     t[LegacyKeyDelete] = "delete";
     static const char* const kWorld[] = {
@@ -121,22 +120,20 @@ NameTable MakeNameTable() {
         "world 88", "world 89", "world 90", "world 91", "world 92", "world 93", "world 94", "world 95",
     };
     for (int i = 0; i < 96; ++i) t[160 + i] = kWorld[i];
-    static const char* const kKeypad[] = {"[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[6]",
-                                          "[7]", "[8]", "[9]", "[.]", "[/]", "[*]", "[-]",
-                                          "[+]", "enter", "equals"};
+    static const char* const kKeypad[] = {"[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[6]",   "[7]",   "[8]",
+                                          "[9]", "[.]", "[/]", "[*]", "[-]", "[+]", "enter", "equals"};
     for (int i = 0; i < 17; ++i) t[LegacyKeyKp0 + i] = kKeypad[i];
-    static const char* const kNavigation[] = {"up",     "down", "right", "left",   "insert",
-                                              "home",   "end",  "page up", "page down"};
+    static const char* const kNavigation[] = {"up",   "down", "right",   "left",     "insert",
+                                              "home", "end",  "page up", "page down"};
     for (int i = 0; i < 9; ++i) t[LegacyKeyUp + i] = kNavigation[i];
     static const char* const kFunction[] = {"f1", "f2",  "f3",  "f4",  "f5",  "f6",  "f7", "f8",
                                             "f9", "f10", "f11", "f12", "f13", "f14", "f15"};
     for (int i = 0; i < 15; ++i) t[LegacyKeyF1 + i] = kFunction[i];
     static const char* const kModifiers[] = {
-        "numlock",    "caps lock",  "scroll lock", "right shift", "left shift",
-        "right ctrl", "left ctrl",  "right alt",   "left alt",    "right meta",
-        "left meta",  "left super", "right super", "alt gr",      "compose",
-        "help",       "print screen", "sys req",   "break",       "menu",
-        "power",      "euro",       "undo",
+        "numlock",     "caps lock", "scroll lock", "right shift", "left shift",   "right ctrl",
+        "left ctrl",   "right alt", "left alt",    "right meta",  "left meta",    "left super",
+        "right super", "alt gr",    "compose",     "help",        "print screen", "sys req",
+        "break",       "menu",      "power",       "euro",        "undo",
     };
     for (int i = 0; i < 23; ++i) t[LegacyKeyNumLock + i] = kModifiers[i];
     return t;
@@ -166,7 +163,9 @@ const char* SdlCompatKeyName(int32_t code) {
     return name ? name : "unknown key";
 }
 
-void SdlCompatKeyboardSetup() { SDL_StopTextInput(); }
+void SdlCompatKeyboardSetup() {
+    SDL_StopTextInput();
+}
 
 int32_t SdlCompatPadDeviceCount() {
     if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return 0;
@@ -204,63 +203,65 @@ int32_t SdlCompatPadNumber(SDL_JoystickID id) {
     return -1;
 }
 
-void SdlCompatPadEvents(int32_t on) { SDL_JoystickEventState(on ? SDL_ENABLE : SDL_IGNORE); }
+void SdlCompatPadEvents(int32_t on) {
+    SDL_JoystickEventState(on ? SDL_ENABLE : SDL_IGNORE);
+}
 
 SdlCompatEvent SdlCompatTranslate(const SDL_Event& event) {
     SdlCompatEvent out;
     switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        // Key repeat is off in this engine: a held key gives one press.
-        if (event.key.repeat) break;
-        out.kind = event.type == SDL_KEYDOWN ? SdlCompatKeyDown : SdlCompatKeyUp;
-        out.key = SdlCompatKeyCode(event.key.keysym.sym);
-        break;
-    case SDL_JOYAXISMOTION:
-        out.pad = SdlCompatPadNumber(event.jaxis.which);
-        if (out.pad < 0) break;
-        out.kind = SdlCompatPadAxis;
-        out.index = event.jaxis.axis;
-        out.value = event.jaxis.value;
-        break;
-    case SDL_JOYHATMOTION:
-        out.pad = SdlCompatPadNumber(event.jhat.which);
-        if (out.pad < 0) break;
-        out.kind = SdlCompatPadHat;
-        out.index = event.jhat.hat;
-        out.value = event.jhat.value;
-        break;
-    case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP:
-        out.pad = SdlCompatPadNumber(event.jbutton.which);
-        if (out.pad < 0) break;
-        out.kind = event.type == SDL_JOYBUTTONDOWN ? SdlCompatPadButtonDown : SdlCompatPadButtonUp;
-        out.index = event.jbutton.button;
-        break;
-    case SDL_QUIT:
-        out.kind = SdlCompatQuit;
-        break;
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            out.kind = SdlCompatFocusGained;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // Key repeat is off in this engine: a held key gives one press.
+            if (event.key.repeat) break;
+            out.kind = event.type == SDL_KEYDOWN ? SdlCompatKeyDown : SdlCompatKeyUp;
+            out.key = SdlCompatKeyCode(event.key.keysym.sym);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            out.kind = SdlCompatFocusLost;
+        case SDL_JOYAXISMOTION:
+            out.pad = SdlCompatPadNumber(event.jaxis.which);
+            if (out.pad < 0) break;
+            out.kind = SdlCompatPadAxis;
+            out.index = event.jaxis.axis;
+            out.value = event.jaxis.value;
             break;
-        case SDL_WINDOWEVENT_RESIZED:
-            // Only resizes from outside: the program's own size changes come
-            // as SIZE_CHANGED and must not loop back into the video layer.
-            out.kind = SdlCompatResize;
-            out.width = event.window.data1;
-            out.height = event.window.data2;
+        case SDL_JOYHATMOTION:
+            out.pad = SdlCompatPadNumber(event.jhat.which);
+            if (out.pad < 0) break;
+            out.kind = SdlCompatPadHat;
+            out.index = event.jhat.hat;
+            out.value = event.jhat.value;
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            out.pad = SdlCompatPadNumber(event.jbutton.which);
+            if (out.pad < 0) break;
+            out.kind = event.type == SDL_JOYBUTTONDOWN ? SdlCompatPadButtonDown : SdlCompatPadButtonUp;
+            out.index = event.jbutton.button;
+            break;
+        case SDL_QUIT:
+            out.kind = SdlCompatQuit;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.kind = SdlCompatFocusGained;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.kind = SdlCompatFocusLost;
+                    break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    // Only resizes from outside: the program's own size changes come
+                    // as SIZE_CHANGED and must not loop back into the video layer.
+                    out.kind = SdlCompatResize;
+                    out.width = event.window.data1;
+                    out.height = event.window.data2;
+                    break;
+                default:
+                    break;
+            }
             break;
         default:
             break;
-        }
-        break;
-    default:
-        break;
     }
     return out;
 }

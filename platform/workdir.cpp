@@ -14,4 +14,6 @@ std::string PlatformGetCwd() {
     return std::string(buf.data());
 }
 
-int PlatformChdir(const char* dir) { return chdir(dir) == 0 ? 0 : -1; }
+int PlatformChdir(const char* dir) {
+    return chdir(dir) == 0 ? 0 : -1;
+}

@@ -9,9 +9,13 @@ const char* PlayerWarnName(const Player* player) {
     return std::memchr(player->name, 0, sizeof player->name) ? player->name : "";
 }
 
-int32_t PlayerWarnId(const Player* player) { return player->id; }
+int32_t PlayerWarnId(const Player* player) {
+    return player->id;
+}
 
-int32_t PlayerWarnStateNo(const Player* player) { return player->stateNo; }
+int32_t PlayerWarnStateNo(const Player* player) {
+    return player->stateNo;
+}
 
 void PlayerInstallServicesImports() {
     ServicesImport.playerName = PlayerWarnName;

@@ -27,9 +27,9 @@ enum : int32_t {
     kOpLt = 4,
     kOpGe = 5,
     kOpLe = 6,
-    kOpIntervalOO = 7,  // (a, b)
-    kOpIntervalOC = 8,  // (a, b]
-    kOpIntervalCO = 9,  // [a, b)
+    kOpIntervalOO = 7,   // (a, b)
+    kOpIntervalOC = 8,   // (a, b]
+    kOpIntervalCO = 9,   // [a, b)
     kOpIntervalCC = 10,  // [a, b]
     kOpAnd = 11,
     kOpOr = 12,
@@ -104,4 +104,6 @@ void ExprMulConst(Expr* expr, float factor);
 void ExprHalve(Expr* expr);
 void ExprDump(const Expr* expr, Player* player);
 
-inline uint8_t ExprInlineKind(const Expr& e) { return uint8_t(e.kinds.inlineKind & 0xFF); }
+inline uint8_t ExprInlineKind(const Expr& e) {
+    return uint8_t(e.kinds.inlineKind & 0xFF);
+}

@@ -4,9 +4,9 @@
 #include "character/char/chardata.h"
 #include "character/script/expr.h"
 #include "character/script/script_fatal.h"
-#include "character/script_private.h"
 #include "character/script/trigger.h"
 #include "character/script/trigger_table.h"
+#include "character/script_private.h"
 #include "services/core/error_state.h"
 
 namespace {
@@ -27,11 +27,14 @@ struct DepthGuard {
 enum ScanState { kStart, kAfterNumber, kAfterOp, kAfterInterval, kAfterTrigger, kAfterGroup };
 
 bool IsBinaryOp(int op) {
-    return (op >= kOpEq && op <= kOpLe) || op == kOpAnd || op == kOpOr || (op >= kOpXorLogical && op <= kOpBitXor) ||
-           op == kOpAssignVar || op == kOpAssignFvar || (op >= kOpAdd && op <= kOpMod);
+    return (op >= kOpEq && op <= kOpLe) || op == kOpAnd || op == kOpOr ||
+           (op >= kOpXorLogical && op <= kOpBitXor) || op == kOpAssignVar || op == kOpAssignFvar ||
+           (op >= kOpAdd && op <= kOpMod);
 }
 
-bool IsInterval(int op) { return op >= kOpIntervalOO && op <= kOpIntervalCC; }
+bool IsInterval(int op) {
+    return op >= kOpIntervalOO && op <= kOpIntervalCC;
+}
 
 // 1 when the code leaves exactly one value and never takes more than it has.
 bool DepthCheck(const ExprWord* words, const uint8_t* kinds, int n) {
@@ -39,7 +42,9 @@ bool DepthCheck(const ExprWord* words, const uint8_t* kinds, int n) {
     for (int i = 0; i < n; ++i) {
         switch (kinds[i]) {
             case kExprInt:
-            case kExprFloat: ++depth; break;
+            case kExprFloat:
+                ++depth;
+                break;
             case kExprOper: {
                 int op = words[i].i;
                 if (IsInterval(op)) {
@@ -64,7 +69,8 @@ bool DepthCheck(const ExprWord* words, const uint8_t* kinds, int n) {
                 if (depth < 0) return false;
                 ++depth;
                 break;
-            default: return false;
+            default:
+                return false;
         }
     }
     return depth == 1;
@@ -79,8 +85,10 @@ int OpWidth(int op) {
         case kOpOr:
         case kOpXorLogical:
         case kOpPow:
-        case kOpAssignVar: return 2;
-        default: return 1;
+        case kOpAssignVar:
+            return 2;
+        default:
+            return 1;
     }
 }
 
@@ -97,39 +105,57 @@ void ExprFreeTriggers(ExprWord* words, const uint8_t* kinds, int n) {
 
 int ExprScanOp(const char* text) {
     switch (text[0]) {
-        case '=': return kOpEq;
-        case '!': return text[1] == '=' ? kOpNe : kOpNot;
-        case '>': return text[1] == '=' ? kOpGe : kOpGt;
-        case '<': return text[1] == '=' ? kOpLe : kOpLt;
-        case '&': return text[1] == '&' ? kOpAnd : kOpBitAnd;
-        case '|': return text[1] == '|' ? kOpOr : kOpBitOr;
-        case '^': return text[1] == '^' ? kOpXorLogical : kOpBitXor;
-        case '*': return text[1] == '*' ? kOpPow : kOpMul;
-        case ':': return text[1] == '=' ? kOpAssignVar : 0;
-        case '~': return kOpBitNot;
-        case '+': return kOpAdd;
-        case '-': return kOpSub;
-        case '/': return kOpDiv;
-        case '%': return kOpMod;
-        case '(': return kOpOpenParen;
-        case ')': return kOpCloseParen;
-        default: return 0;
+        case '=':
+            return kOpEq;
+        case '!':
+            return text[1] == '=' ? kOpNe : kOpNot;
+        case '>':
+            return text[1] == '=' ? kOpGe : kOpGt;
+        case '<':
+            return text[1] == '=' ? kOpLe : kOpLt;
+        case '&':
+            return text[1] == '&' ? kOpAnd : kOpBitAnd;
+        case '|':
+            return text[1] == '|' ? kOpOr : kOpBitOr;
+        case '^':
+            return text[1] == '^' ? kOpXorLogical : kOpBitXor;
+        case '*':
+            return text[1] == '*' ? kOpPow : kOpMul;
+        case ':':
+            return text[1] == '=' ? kOpAssignVar : 0;
+        case '~':
+            return kOpBitNot;
+        case '+':
+            return kOpAdd;
+        case '-':
+            return kOpSub;
+        case '/':
+            return kOpDiv;
+        case '%':
+            return kOpMod;
+        case '(':
+            return kOpOpenParen;
+        case ')':
+            return kOpCloseParen;
+        default:
+            return 0;
     }
 }
 
 int ExprOpPrecedence(int code) {
-    static const int kStrength[] = {0, 8, 8, 10, 10, 10, 10, 9, 9, 9, 9, 3, 1, 14, 2, 13,
-                                    6, 4, 5,  14, 7,  7,  14, 11, 11, 12, 12, 12, 15, 15};
+    static const int kStrength[] = {0,  8, 8, 10, 10, 10, 10, 9,  9,  9,  9,  3,  1,  14, 2,
+                                    13, 6, 4, 5,  14, 7,  7,  14, 11, 11, 12, 12, 12, 15, 15};
     if (code < 0 || code >= int(sizeof(kStrength) / sizeof(kStrength[0]))) return 0;
     return kStrength[code];
 }
 
 int ExprOpIsPrefix(int code) {
-    return code == kOpNot || code == kOpNeg || code == kOpAssignVar || code == kOpAssignFvar || code == kOpBitNot;
+    return code == kOpNot || code == kOpNeg || code == kOpAssignVar || code == kOpAssignFvar ||
+           code == kOpBitNot;
 }
 
-int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charData, int limit, const char** end,
-              int type) {
+int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charData, int limit,
+              const char** end, int type) {
     if (!text) return -1;
     DepthGuard guard;
     if (ParseDepth > kMaxParseDepth) {
@@ -151,7 +177,9 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
         ++n;
         return true;
     };
-    auto topIsEquality = [&] { return opCount > 0 && (ops[opCount - 1] == kOpEq || ops[opCount - 1] == kOpNe); };
+    auto topIsEquality = [&] {
+        return opCount > 0 && (ops[opCount - 1] == kOpEq || ops[opCount - 1] == kOpNe);
+    };
     // The upper bound after the lower one's "," and the interval operator. Nothing
     // pending binds tighter than the = or != on top, so the bounds follow at once,
     // and only a ")" or the end may come after the closing bracket. The position
@@ -206,7 +234,8 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
                 // becomes the left operand.
                 if (state != kAfterTrigger || n == 0 || kinds[n - 1] != kExprTrig) goto fail;
                 Trigger* var = words[n - 1].trig;
-                if (var->redirect != kRedirectNone || (var->code != kTrigVar && var->code != kTrigFvar)) goto fail;
+                if (var->redirect != kRedirectNone || (var->code != kTrigVar && var->code != kTrigFvar))
+                    goto fail;
                 if (var->code == kTrigFvar) op = kOpAssignFvar;
                 TrigFree(var);
                 --n;
@@ -270,7 +299,8 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
         if (ScanIsNameChar(c)) {
             const char* stop;
             bool roomExceeded = false;
-            int count = TrigCompileChecked(p, charData, words + n, kinds + n, limit - n, &stop, &roomExceeded);
+            int count =
+                TrigCompileChecked(p, charData, words + n, kinds + n, limit - n, &stop, &roomExceeded);
             if (count <= 0) {
                 if (roomExceeded) {
                     LibraryErrorMessage.Set("Overabundance.");

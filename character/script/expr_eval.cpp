@@ -6,8 +6,8 @@
 
 #include "character/player/player.h"
 #include "character/script/script_fatal.h"
-#include "character/script_private.h"
 #include "character/script/trigger.h"
+#include "character/script_private.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 
@@ -16,7 +16,9 @@ ExprTriggerEvalFn ExprTriggerEval;
 
 namespace {
 
-int32_t GameTimeNow() { return Game ? Game->gameTime : 0; }
+int32_t GameTimeNow() {
+    return Game ? Game->gameTime : 0;
+}
 
 struct Identity {
     const char* name;
@@ -31,8 +33,8 @@ Identity IdentityOf(const Player* p) {
 
 [[noreturn]] void Malformed(const Player* player) {
     Identity who = IdentityOf(player);
-    LibraryErrorMessage.Printf("%4i: Fatal: Player %s (%i) in state %i: malformed expression", int(GameTimeNow()),
-                               who.name, int(who.id), int(who.stateNo));
+    LibraryErrorMessage.Printf("%4i: Fatal: Player %s (%i) in state %i: malformed expression",
+                               int(GameTimeNow()), who.name, int(who.id), int(who.stateNo));
     ScriptFatalExit();
 }
 
@@ -48,17 +50,25 @@ void NoWorld(Player*, const Trigger* trigger) {
     ExprPushBottom();
 }
 
-inline float AsFloat(ExprPayload v, int32_t type) { return type == kValueFloat ? v.f : float(v.i); }
-inline int32_t Wrap(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+inline float AsFloat(ExprPayload v, int32_t type) {
+    return type == kValueFloat ? v.f : float(v.i);
+}
+inline int32_t Wrap(int64_t v) {
+    return int32_t(uint32_t(uint64_t(v)));
+}
 
 // Ints or floats; a NaN is never inside.
 template <class T>
 bool InInterval(int op, T lo, T x, T hi) {
     switch (op) {
-        case kOpIntervalOO: return lo < x && x < hi;
-        case kOpIntervalOC: return lo < x && x <= hi;
-        case kOpIntervalCO: return lo <= x && x < hi;
-        default: return lo <= x && x <= hi;
+        case kOpIntervalOO:
+            return lo < x && x < hi;
+        case kOpIntervalOC:
+            return lo < x && x <= hi;
+        case kOpIntervalCO:
+            return lo <= x && x < hi;
+        default:
+            return lo <= x && x <= hi;
     }
 }
 
@@ -121,9 +131,15 @@ int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut)
     }
     if (expr->count == -1) {
         switch (ExprInlineKind(*expr)) {
-            case kExprInt: *intOut = expr->code.i; return kEvalInt;
-            case kExprFloat: *floatOut = expr->code.f; return kEvalFloat;
-            default: *intOut = 0; return kEvalInt;
+            case kExprInt:
+                *intOut = expr->code.i;
+                return kEvalInt;
+            case kExprFloat:
+                *floatOut = expr->code.f;
+                return kEvalFloat;
+            default:
+                *intOut = 0;
+                return kEvalInt;
         }
     }
 
@@ -171,8 +187,10 @@ int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut)
                 top = ExprStack.top;
                 if (top < base) return kEvalMalformed;
                 continue;
-            case kExprOper: break;
-            default: goto malformed;
+            case kExprOper:
+                break;
+            default:
+                goto malformed;
         }
 
         const int op = words[i].i;
@@ -239,18 +257,42 @@ int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut)
             const float fa = AsFloat(a, ta);
             const float fb = AsFloat(b, tb);
             switch (op) {
-                case kOpEq: pushInt(fa == fb); break;
-                case kOpNe: pushInt(!(fa == fb)); break;
-                case kOpGt: pushInt(fa > fb); break;
-                case kOpLt: pushInt(fa < fb); break;
-                case kOpGe: pushInt(!(fa < fb)); break;
-                case kOpLe: pushInt(!(fa > fb)); break;
-                case kOpAnd: pushInt(fa != 0.0f && fb != 0.0f); break;
-                case kOpOr: pushInt(fa != 0.0f || fb != 0.0f); break;
-                case kOpXorLogical: pushInt((fa != 0.0f) != (fb != 0.0f)); break;
-                case kOpAdd: pushFloat(fa + fb); break;
-                case kOpSub: pushFloat(fa - fb); break;
-                case kOpMul: pushFloat(fa * fb); break;
+                case kOpEq:
+                    pushInt(fa == fb);
+                    break;
+                case kOpNe:
+                    pushInt(!(fa == fb));
+                    break;
+                case kOpGt:
+                    pushInt(fa > fb);
+                    break;
+                case kOpLt:
+                    pushInt(fa < fb);
+                    break;
+                case kOpGe:
+                    pushInt(!(fa < fb));
+                    break;
+                case kOpLe:
+                    pushInt(!(fa > fb));
+                    break;
+                case kOpAnd:
+                    pushInt(fa != 0.0f && fb != 0.0f);
+                    break;
+                case kOpOr:
+                    pushInt(fa != 0.0f || fb != 0.0f);
+                    break;
+                case kOpXorLogical:
+                    pushInt((fa != 0.0f) != (fb != 0.0f));
+                    break;
+                case kOpAdd:
+                    pushFloat(fa + fb);
+                    break;
+                case kOpSub:
+                    pushFloat(fa - fb);
+                    break;
+                case kOpMul:
+                    pushFloat(fa * fb);
+                    break;
                 case kOpDiv:
                     if (fb == 0.0f) {
                         WarnPlayer(player, "Divison by zero");
@@ -259,32 +301,65 @@ int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut)
                         pushFloat(fa / fb);
                     }
                     break;
-                case kOpPow: pushValue(FloatPower(player, fa, fb)); break;
+                case kOpPow:
+                    pushValue(FloatPower(player, fa, fb));
+                    break;
                 case kOpAssignFvar:
                     pushFloat(fb);
                     AssignFvar(player, ta == kValueFloat ? FloatToIntSat(a.f) : a.i, fb);
                     break;
-                default: goto malformed;
+                default:
+                    goto malformed;
             }
             continue;
         }
 
         switch (op) {
-            case kOpEq: pushInt(a.i == b.i); break;
-            case kOpNe: pushInt(a.i != b.i); break;
-            case kOpGt: pushInt(a.i > b.i); break;
-            case kOpLt: pushInt(a.i < b.i); break;
-            case kOpGe: pushInt(!(a.i < b.i)); break;
-            case kOpLe: pushInt(!(a.i > b.i)); break;
-            case kOpAnd: pushInt(a.i != 0 && b.i != 0); break;
-            case kOpOr: pushInt(a.i != 0 || b.i != 0); break;
-            case kOpXorLogical: pushInt((a.i != 0) != (b.i != 0)); break;
-            case kOpBitAnd: pushInt(a.i & b.i); break;
-            case kOpBitOr: pushInt(a.i | b.i); break;
-            case kOpBitXor: pushInt(a.i ^ b.i); break;
-            case kOpAdd: pushInt(Wrap(int64_t(a.i) + b.i)); break;
-            case kOpSub: pushInt(Wrap(int64_t(a.i) - b.i)); break;
-            case kOpMul: pushInt(Wrap(int64_t(a.i) * b.i)); break;
+            case kOpEq:
+                pushInt(a.i == b.i);
+                break;
+            case kOpNe:
+                pushInt(a.i != b.i);
+                break;
+            case kOpGt:
+                pushInt(a.i > b.i);
+                break;
+            case kOpLt:
+                pushInt(a.i < b.i);
+                break;
+            case kOpGe:
+                pushInt(!(a.i < b.i));
+                break;
+            case kOpLe:
+                pushInt(!(a.i > b.i));
+                break;
+            case kOpAnd:
+                pushInt(a.i != 0 && b.i != 0);
+                break;
+            case kOpOr:
+                pushInt(a.i != 0 || b.i != 0);
+                break;
+            case kOpXorLogical:
+                pushInt((a.i != 0) != (b.i != 0));
+                break;
+            case kOpBitAnd:
+                pushInt(a.i & b.i);
+                break;
+            case kOpBitOr:
+                pushInt(a.i | b.i);
+                break;
+            case kOpBitXor:
+                pushInt(a.i ^ b.i);
+                break;
+            case kOpAdd:
+                pushInt(Wrap(int64_t(a.i) + b.i));
+                break;
+            case kOpSub:
+                pushInt(Wrap(int64_t(a.i) - b.i));
+                break;
+            case kOpMul:
+                pushInt(Wrap(int64_t(a.i) * b.i));
+                break;
             case kOpDiv:
                 if (b.i == 0) {
                     WarnPlayer(player, "Divison by zero");
@@ -325,16 +400,23 @@ int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut)
                 pushFloat(float(b.i));
                 AssignFvar(player, a.i, float(b.i));
                 break;
-            default: goto malformed;
+            default:
+                goto malformed;
         }
     }
 
     if (top != base + 1) goto malformed;
     ExprStack.top = base;
     switch (types[top]) {
-        case kValueFloat: *floatOut = values[top].f; return kEvalFloat;
-        case kValueBottom: *intOut = 0; return kEvalBottom;
-        default: *intOut = values[top].i; return kEvalInt;
+        case kValueFloat:
+            *floatOut = values[top].f;
+            return kEvalFloat;
+        case kValueBottom:
+            *intOut = 0;
+            return kEvalBottom;
+        default:
+            *intOut = values[top].i;
+            return kEvalInt;
     }
 
 malformed:
@@ -347,8 +429,10 @@ int32_t ExprEvalInt(Player* player, const Expr* expr, int warn) {
     int32_t i = 0;
     float f = 0.0f;
     switch (ExprEval(player, expr, &i, &f)) {
-        case kEvalInt: return i;
-        case kEvalBottom: return 0;
+        case kEvalInt:
+            return i;
+        case kEvalBottom:
+            return 0;
         case kEvalFloat:
             if (warn && Game && Game->console) {
                 Identity who = IdentityOf(player);
@@ -357,7 +441,8 @@ int32_t ExprEvalInt(Player* player, const Expr* expr, int warn) {
                                int(GameTimeNow()), who.name, int(who.id), int(who.stateNo), double(f));
             }
             return FloatToIntSat(f);
-        default: Malformed(player);
+        default:
+            Malformed(player);
     }
 }
 
@@ -365,9 +450,13 @@ float ExprEvalFloat(Player* player, const Expr* expr) {
     int32_t i = 0;
     float f = 0.0f;
     switch (ExprEval(player, expr, &i, &f)) {
-        case kEvalInt: return float(i);
-        case kEvalBottom: return 0.0f;
-        case kEvalFloat: return f;
-        default: Malformed(player);
+        case kEvalInt:
+            return float(i);
+        case kEvalBottom:
+            return 0.0f;
+        case kEvalFloat:
+            return f;
+        default:
+            Malformed(player);
     }
 }

@@ -4,8 +4,8 @@
 
 #include "character/script/expr.h"
 #include "character/script/script_fatal.h"
-#include "character/script_private.h"
 #include "character/script/trigger.h"
+#include "character/script_private.h"
 #include "services/core/error_state.h"
 
 namespace {
@@ -194,9 +194,15 @@ void ExprDump(const Expr* expr, Player* player) {
     for (int32_t i = 0; i < expr->count; ++i) {
         const ExprWord& w = expr->code.words[i];
         switch (expr->kinds.bytes[i]) {
-            case kExprFloat: LibraryErrorMessage.AppendPrintf("%f,", double(w.f)); break;
-            case kExprTrig: LibraryErrorMessage.AppendPrintf("%d,", w.trig ? w.trig->code : -1); break;
-            default: LibraryErrorMessage.AppendPrintf("%d,", w.i); break;
+            case kExprFloat:
+                LibraryErrorMessage.AppendPrintf("%f,", double(w.f));
+                break;
+            case kExprTrig:
+                LibraryErrorMessage.AppendPrintf("%d,", w.trig ? w.trig->code : -1);
+                break;
+            default:
+                LibraryErrorMessage.AppendPrintf("%d,", w.i);
+                break;
         }
     }
     LibraryErrorMessage.Append("\nTypes: ");

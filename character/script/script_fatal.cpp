@@ -46,7 +46,9 @@ int ScriptLoadFatal() {
     return 0;
 }
 
-int ScriptLoadFatalPending() { return Pending().pending.load(); }
+int ScriptLoadFatalPending() {
+    return Pending().pending.load();
+}
 
 void ScriptLoadFatalRaise() {
     PendingReport& report = Pending();

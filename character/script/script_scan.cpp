@@ -1,9 +1,9 @@
-#include "character/script_private.h"
-
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "character/script_private.h"
 
 int32_t ScanInt(const char* p, const char** end) {
     const char* q = p;

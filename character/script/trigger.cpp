@@ -10,14 +10,16 @@
 
 #include "character/char/chardata.h"
 #include "character/script/script_fatal.h"
+#include "character/script/trigger_table.h"
 #include "character/script_private.h"
 #include "character/sctrl/sctrl_parse.h"
-#include "character/script/trigger_table.h"
 #include "services/core/error_state.h"
 
 namespace {
 
-bool IsNameCode(int32_t code) { return code >= kTrigP1Name && code <= kTrigAuthorName; }
+bool IsNameCode(int32_t code) {
+    return code >= kTrigP1Name && code <= kTrigAuthorName;
+}
 
 // Frees what a trigger record owns, leaving it empty.
 void TrigFreeContents(Trigger* t) {
@@ -34,7 +36,9 @@ void TrigFreeContents(Trigger* t) {
     ExprFree(&t->redirectId);
 }
 
-int ToLowerChar(char c) { return ToLowerAscii(static_cast<unsigned char>(c)); }
+int ToLowerChar(char c) {
+    return ToLowerAscii(static_cast<unsigned char>(c));
+}
 
 std::string LowerCopy(std::string_view s) {
     std::string out(s);
@@ -102,9 +106,12 @@ int32_t LeadingDigits(std::string_view s) {
 
 int FormatType(char letter) {
     switch (letter) {
-        case 'i': return 1;
-        case 'f': return 2;
-        default: return 0;
+        case 'i':
+            return 1;
+        case 'f':
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -147,7 +154,8 @@ int TrigParseCompare(const char* text, Trigger* trigger, const char** end) {
                 op = p[1] == '=' ? kCmpLe : kCmpLt;
                 p += p[1] == '=' ? 2 : 1;
                 break;
-            default: return 0;
+            default:
+                return 0;
         }
     }
     auto atNumber = [](const char* q) { return IsDigitAscii(static_cast<unsigned char>(*q)) || *q == '-'; };
@@ -204,13 +212,13 @@ int TrigResolveCommand(const char* text, Trigger* trigger, CharData* charData, c
             }
         }
     }
-    ErrorMessage.Printf("Undefined command label: \"%.*s\".\nIf not misspelling in CNS, check CMD", int(label.size()),
-                        label.data());
+    ErrorMessage.Printf("Undefined command label: \"%.*s\".\nIf not misspelling in CNS, check CMD",
+                        int(label.size()), label.data());
     return 0;
 }
 
-int TrigParseFuncArgs(const char* text, const char* format, CharData* charData, const char** end, ExprWord* words,
-                      uint8_t* kinds, int* elementCount, int room) {
+int TrigParseFuncArgs(const char* text, const char* format, CharData* charData, const char** end,
+                      ExprWord* words, uint8_t* kinds, int* elementCount, int room) {
     const char* colon = std::strchr(format, ':');
     int letters = colon ? int(colon - format) : int(std::strlen(format));
     const char* allowed = colon ? colon + 1 : "";
@@ -219,7 +227,8 @@ int TrigParseFuncArgs(const char* text, const char* format, CharData* charData, 
     int args = 0;
     for (int i = 0; i < letters; ++i) {
         const char* stop;
-        int n = ExprParse(p, words + total, kinds + total, charData, room - total, &stop, FormatType(format[i]));
+        int n =
+            ExprParse(p, words + total, kinds + total, charData, room - total, &stop, FormatType(format[i]));
         if (n <= 0) break;
         bool last = i == letters - 1;
         if (*stop == ',' && !last) {
@@ -275,7 +284,8 @@ int TrigParseCondArgs(const char* text, CharData* charData, const char** end, Ex
     return args;
 }
 
-int TrigCompile(const char* text, CharData* charData, ExprWord* words, uint8_t* kinds, int room, const char** end) {
+int TrigCompile(const char* text, CharData* charData, ExprWord* words, uint8_t* kinds, int room,
+                const char** end) {
     bool roomExceeded = false;
     return TrigCompileChecked(text, charData, words, kinds, room, end, &roomExceeded);
 }
@@ -302,10 +312,15 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
         t.redirect = redirect;
         switch (redirect) {
             case kRedirectTarget:
-            case kRedirectPlayerId: ExprSetInt(&t.redirectId, -1); break;
+            case kRedirectPlayerId:
+                ExprSetInt(&t.redirectId, -1);
+                break;
             case kRedirectParent:
-            case kRedirectRoot: break;
-            default: ExprSetInt(&t.redirectId, 0); break;
+            case kRedirectRoot:
+                break;
+            default:
+                ExprSetInt(&t.redirectId, 0);
+                break;
         }
         if (redirect != kRedirectParent && redirect != kRedirectRoot && *p == '(') {
             const char* stop;
@@ -337,11 +352,12 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
         } else if (rest.size() >= 2 && ToLowerChar(rest[0]) == 't' && ToLowerChar(rest[1]) == 'i') {
             t.extra1 = 3;
         } else {
-            ErrorMessage.Printf(win ? "Invalid win trigger: %.*s" : "Invalid lose trigger: %.*s", int(name.size()),
-                                name.data());
+            ErrorMessage.Printf(win ? "Invalid win trigger: %.*s" : "Invalid lose trigger: %.*s",
+                                int(name.size()), name.data());
             goto fail;
         }
-    } else if (StartsWithI(name, "projhit") || StartsWithI(name, "projguarded") || StartsWithI(name, "projcontact")) {
+    } else if (StartsWithI(name, "projhit") || StartsWithI(name, "projguarded") ||
+               StartsWithI(name, "projcontact")) {
         size_t prefix;
         if (StartsWithI(name, "projhit")) {
             t.code = kTrigProjHit;
@@ -361,18 +377,28 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
     }
 
     if (int32_t minVersion = TrigMinVersion(t.code); minVersion && version < minVersion) {
-        ErrorMessage.Printf("Trigger not valid for zemraversion of character: %.*s", int(name.size()), name.data());
+        ErrorMessage.Printf("Trigger not valid for zemraversion of character: %.*s", int(name.size()),
+                            name.data());
         goto fail;
     }
 
     // Arguments.
     if (*p == '(') {
         switch (t.code) {
-            case kTrigNumExplod: t.code = kTrigNumExplodId; break;
-            case kTrigNumTarget: t.code = kTrigNumTargetId; break;
-            case kTrigIsHelper: t.code = kTrigIsHelperId; break;
-            case kTrigNumHelper: t.code = kTrigNumHelperId; break;
-            default: break;
+            case kTrigNumExplod:
+                t.code = kTrigNumExplodId;
+                break;
+            case kTrigNumTarget:
+                t.code = kTrigNumTargetId;
+                break;
+            case kTrigIsHelper:
+                t.code = kTrigIsHelperId;
+                break;
+            case kTrigNumHelper:
+                t.code = kTrigNumHelperId;
+                break;
+            default:
+                break;
         }
     }
     if (TrigArgCount(t.code) > 0) {
@@ -400,7 +426,9 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
 
     // Named parameters.
     if (t.code == kTrigGetHitVar || t.code == kTrigConst || t.code == kTrigStageVar) {
-        const char* kind = t.code == kTrigGetHitVar ? "gethitvar" : t.code == kTrigConst ? "const" : "stagevar";
+        const char* kind = t.code == kTrigGetHitVar ? "gethitvar"
+                           : t.code == kTrigConst   ? "const"
+                                                    : "stagevar";
         if (*p != '(') {
             ErrorMessage.Printf("Need to specify %s(varname): %.*s", kind, int(name.size()), name.data());
             goto fail;
@@ -410,7 +438,8 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
         std::string lowered = LowerCopy(param);
         if (t.code == kTrigStageVar) {
             if (*q != 0) {
-                ErrorMessage.Printf("Invalid varname %s in: %.*s", lowered.c_str(), int(name.size()), name.data());
+                ErrorMessage.Printf("Invalid varname %s in: %.*s", lowered.c_str(), int(name.size()),
+                                    name.data());
             } else {
                 ErrorMessage.Printf("Missing closing parenthesis: %.*s", int(name.size()), name.data());
             }
@@ -423,8 +452,9 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
         const TrigParamName* row =
             t.code == kTrigGetHitVar ? TrigLookupGetHitVar(lowered, version) : TrigLookupConst(lowered);
         if (!row) {
-            ErrorMessage.Printf(t.code == kTrigGetHitVar ? "Invalid varname %s in: %.*s" : "Invalid cnstname %s in: %.*s",
-                                lowered.c_str(), int(name.size()), name.data());
+            ErrorMessage.Printf(
+                t.code == kTrigGetHitVar ? "Invalid varname %s in: %.*s" : "Invalid cnstname %s in: %.*s",
+                lowered.c_str(), int(name.size()), name.data());
             goto fail;
         }
         t.ival1 = row->index;
@@ -456,13 +486,18 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
         t.isFloat = 1;
         p = ScanSkipSpace(p);
         switch (ToLowerChar(*p)) {
-            case 'x': t.ival1 = 0; break;
-            case 'y': t.ival1 = 1; break;
+            case 'x':
+                t.ival1 = 0;
+                break;
+            case 'y':
+                t.ival1 = 1;
+                break;
             case 'z':
                 if (version >= kVersion1_0) goto fail;
                 t.ival1 = 2;
                 break;
-            default: goto fail;
+            default:
+                goto fail;
         }
         ++p;
     }
@@ -491,7 +526,8 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
             const char* letters = (t.code == kTrigStateType || t.code == kTrigP2StateType) ? "scal" : "iah";
             const char* hit = *q ? std::strchr(letters, ToLowerChar(*q)) : nullptr;
             if (!hit) goto fail;
-            t.ival1 = int32_t(hit - letters) + ((t.code == kTrigStateType || t.code == kTrigP2StateType) ? 1 : 0);
+            t.ival1 =
+                int32_t(hit - letters) + ((t.code == kTrigStateType || t.code == kTrigP2StateType) ? 1 : 0);
             p = q + 1;
             break;
         }

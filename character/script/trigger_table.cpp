@@ -139,7 +139,7 @@ struct RedirectName {
 };
 
 const RedirectName kRedirectNames[] = {
-    {"parent", 1}, {"root", 2}, {"helper", 3}, {"target", 4},
+    {"parent", 1},  {"root", 2},  {"helper", 3},    {"target", 4},
     {"partner", 5}, {"enemy", 6}, {"enemynear", 7}, {"playerid", 8},
 };
 
@@ -161,7 +161,8 @@ template <class T>
 const T* FindIgnoringCase(const NameIndex<T>& index, std::string_view name) {
     if (name.size() > kMaxTableName) return nullptr;
     char lower[kMaxTableName];
-    for (size_t i = 0; i < name.size(); ++i) lower[i] = char(ToLowerAscii(static_cast<unsigned char>(name[i])));
+    for (size_t i = 0; i < name.size(); ++i)
+        lower[i] = char(ToLowerAscii(static_cast<unsigned char>(name[i])));
     auto it = index.find(std::string_view(lower, name.size()));
     return it == index.end() ? nullptr : it->second;
 }

@@ -79,8 +79,8 @@ struct TrigParamName {
     const char* name;
     int32_t index;
     uint8_t isFloat;
-    uint8_t scaled;     // const rows: a distance or velocity the const trigger scales
-    uint8_t belowV1;    // only for characters declared below version 1.0
+    uint8_t scaled;   // const rows: a distance or velocity the const trigger scales
+    uint8_t belowV1;  // only for characters declared below version 1.0
 };
 
 constexpr int kGetHitVarCount = 36;

@@ -9,19 +9,37 @@ namespace {
 int32_t HitClassBits(int first, int kind) {
     int shift;
     switch (ToLowerAscii(first)) {
-        case 'n': shift = 0; break;
-        case 's': shift = 1; break;
-        case 'h': shift = 2; break;
-        case 'a': shift = -1; break;
-        default: return 0;
+        case 'n':
+            shift = 0;
+            break;
+        case 's':
+            shift = 1;
+            break;
+        case 'h':
+            shift = 2;
+            break;
+        case 'a':
+            shift = -1;
+            break;
+        default:
+            return 0;
     }
     int32_t kindBits;  // the three classes of kind A, T, P for power N
     switch (kind) {
-        case 'a': kindBits = 8; break;
-        case 't': kindBits = 64; break;
-        case 'p': kindBits = 512; break;
-        case 0: kindBits = 8 | 64 | 512; break;
-        default: return 0;
+        case 'a':
+            kindBits = 8;
+            break;
+        case 't':
+            kindBits = 64;
+            break;
+        case 'p':
+            kindBits = 512;
+            break;
+        case 0:
+            kindBits = 8 | 64 | 512;
+            break;
+        default:
+            return 0;
     }
     if (shift >= 0) return kindBits << shift;
     return kindBits | (kindBits << 1) | (kindBits << 2);
@@ -35,10 +53,17 @@ int32_t SCtrlParseHitAttr(const char* text, const char** end) {
     int32_t bits = 0;
     while (ScanIsAlpha(static_cast<unsigned char>(*p))) {
         switch (ToLowerAscii(static_cast<unsigned char>(*p))) {
-            case 's': bits |= 1; break;
-            case 'c': bits |= 2; break;
-            case 'a': bits |= 4; break;
-            default: return -1;
+            case 's':
+                bits |= 1;
+                break;
+            case 'c':
+                bits |= 2;
+                break;
+            case 'a':
+                bits |= 4;
+                break;
+            default:
+                return -1;
         }
         ++p;
     }

@@ -5,9 +5,9 @@
 
 #include "graphics/anim/anim_parse.h"
 #include "services/core/error_state.h"
+#include "services/core/util.h"
 #include "services/text/parser.h"
 #include "services/text/stream.h"
-#include "services/core/util.h"
 
 namespace {
 
@@ -128,7 +128,8 @@ bool LoadAction(TextParser* parser, const char* header, ClsnScalePair scale, Act
         }
         int fields = AnimParseElem(line, &b.elem);
         if (fields < 5) {
-            LibraryErrorMessage.Printf("Too few arguments on element %i of %s:\n%s (%i)", k + 1, header, line, fields);
+            LibraryErrorMessage.Printf("Too few arguments on element %i of %s:\n%s (%i)", k + 1, header, line,
+                                       fields);
             return false;
         }
         if (b.elem.time == -1 || b.action.totalTime == -1) {

@@ -16,12 +16,12 @@ struct AnimElem {
     int32_t spriteNumber;
     int32_t xOffset;  // owner's local units
     int32_t yOffset;
-    int32_t flip;   // bit 0 horizontal, bit 1 vertical
-    int32_t blend;  // BlendMode: 0 none, 1 add, 2 sub, 3 addalpha
+    int32_t flip;              // bit 0 horizontal, bit 1 vertical
+    int32_t blend;             // BlendMode: 0 none, 1 add, 2 sub, 3 addalpha
     int32_t sourceAlpha;       // 256 = 1.0; addalpha only
     int32_t destinationAlpha;  // addalpha only
-    ClsnList* clsn1;  // attack boxes; one reference held
-    ClsnList* clsn2;  // body boxes; one reference held
+    ClsnList* clsn1;           // attack boxes; one reference held
+    ClsnList* clsn2;           // body boxes; one reference held
 };
 
 struct Action {

@@ -45,7 +45,9 @@ AnimInst* AnimInstCreate(ActionSet* actionSet, SpriteSet* sprites) {
     return inst;
 }
 
-void AnimInstFree(AnimInst* inst) { delete inst; }
+void AnimInstFree(AnimInst* inst) {
+    delete inst;
+}
 
 Action* AnimInstAction(const AnimInst* inst) {
     return inst ? AnimActionAt(inst->actionSet, inst->actionSlot) : nullptr;
@@ -78,7 +80,8 @@ int AnimInstUpdate(AnimInst* inst) {
     }
     const AnimElem* e = inst->element;
     const SpriteSet* set = inst->sprites;
-    inst->spriteSlot = (e && set && set->sprites) ? PoolFind(set->sprites, e->spriteGroup, e->spriteNumber) : -1;
+    inst->spriteSlot =
+        (e && set && set->sprites) ? PoolFind(set->sprites, e->spriteGroup, e->spriteNumber) : -1;
     inst->ticksPlayed = Int64ToIntSat(int64_t(inst->ticksPlayed) + 1);
     inst->tick = Int64ToIntSat(int64_t(inst->tick) + 1);
     return looped;

@@ -17,14 +17,14 @@ struct AnimInst {
     int32_t actionSlot;   // slot in the set's action pool, not the action number
     AnimElem* element;    // the element the last synchronisation reached
     int32_t elementIndex;
-    int32_t ticksPlayed;  // since the last restart or change; looping does not reset it
-    int32_t tick;         // the action's own tick; back to the loop start on a loop
-    int32_t blendOverride;  // BlendMode, or -1 for the element's own blend
+    int32_t ticksPlayed;            // since the last restart or change; looping does not reset it
+    int32_t tick;                   // the action's own tick; back to the loop start on a loop
+    int32_t blendOverride;          // BlendMode, or -1 for the element's own blend
     int32_t sourceAlphaMultiplier;  // 256 = 1.0
     int32_t destinationAlphaBase;   // 256 = 1.0
-    int32_t spriteSlot;  // slot of the current element's sprite, -1 when it does not exist
-    SpriteLayer* layer;  // queue draws here, or null to draw at once
-    int32_t priority;    // of queued draws
+    int32_t spriteSlot;             // slot of the current element's sprite, -1 when it does not exist
+    SpriteLayer* layer;             // queue draws here, or null to draw at once
+    int32_t priority;               // of queued draws
 };
 
 // Sets up an instance held inside another record: zeroed, no blend override, alphas 256.

@@ -1,5 +1,4 @@
 #include "graphics/anim/anim_inst.h"
-
 #include "graphics/render/blit_dispatch.h"
 #include "graphics/render/sprite_layer.h"
 #include "services/core/util.h"
@@ -66,7 +65,8 @@ Placed PlaceRounded(const AnimInst* inst, const AnimElem& e, int32_t x, int32_t 
                   flip ^ (e.flip & 3), BlendOf(inst, e)};
 }
 
-LayerDraw QueuedDraw(const AnimInst* inst, const Placed& p, int32_t kind, float xScale, float yScale, float angle) {
+LayerDraw QueuedDraw(const AnimInst* inst, const Placed& p, int32_t kind, float xScale, float yScale,
+                     float angle) {
     LayerDraw d{};
     d.priority = inst->priority;
     d.set = inst->sprites;
@@ -85,11 +85,14 @@ LayerDraw QueuedDraw(const AnimInst* inst, const Placed& p, int32_t kind, float 
     return d;
 }
 
-float Signed(float scale, int32_t flip, int32_t bit) { return (flip & bit) ? -scale : scale; }
+float Signed(float scale, int32_t flip, int32_t bit) {
+    return (flip & bit) ? -scale : scale;
+}
 
 }  // namespace
 
-void AnimInstDraw(AnimInst* inst, int32_t x, int32_t y, float xOffsetScale, float yOffsetScale, int32_t flip) {
+void AnimInstDraw(AnimInst* inst, int32_t x, int32_t y, float xOffsetScale, float yOffsetScale,
+                  int32_t flip) {
     ForShownElems(inst, [&](const AnimElem& e) {
         Placed p = PlaceTruncated(inst, e, x, y, xOffsetScale, yOffsetScale, flip);
         if (inst->layer) {

@@ -5,9 +5,15 @@
 namespace {
 
 // The util character tests in char-taking form, for the many call sites below.
-inline bool Digit(char c) { return IsDigitAscii((unsigned char)c); }
-inline bool Space(char c) { return IsSpaceAscii((unsigned char)c); }
-inline char Lower(char c) { return char(ToLowerAscii((unsigned char)c)); }
+inline bool Digit(char c) {
+    return IsDigitAscii((unsigned char)c);
+}
+inline bool Space(char c) {
+    return IsSpaceAscii((unsigned char)c);
+}
+inline char Lower(char c) {
+    return char(ToLowerAscii((unsigned char)c));
+}
 inline const char* Find(const char* p, char c) {
     for (; *p; ++p) {
         if (*p == c) return p;
@@ -42,7 +48,9 @@ int32_t ReadDecimal(const char*& p) {
 
 }  // namespace
 
-int32_t AnimReadInt(const char* text) { return ReadDecimal(text); }
+int32_t AnimReadInt(const char* text) {
+    return ReadDecimal(text);
+}
 
 int AnimStartsWithI(const char* line, const char* lowerPrefix) {
     for (; *lowerPrefix; ++line, ++lowerPrefix) {
@@ -102,7 +110,8 @@ int AnimParseElem(const char* line, AnimElem* elem) {
         p = comma + 1;
         field[count++] = p;
     }
-    int32_t* numbers[] = {&elem->spriteGroup, &elem->spriteNumber, &elem->xOffset, &elem->yOffset, &elem->time};
+    int32_t* numbers[] = {&elem->spriteGroup, &elem->spriteNumber, &elem->xOffset, &elem->yOffset,
+                          &elem->time};
     for (int i = 0; i < count && i < 5; ++i) *numbers[i] = AnimReadInt(field[i]);
     if (count >= 6) elem->flip = AnimParseFlip(field[5]);
     if (count >= 7) elem->blend = AnimParseTrans(field[6], &elem->sourceAlpha, &elem->destinationAlpha);

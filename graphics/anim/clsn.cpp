@@ -74,9 +74,11 @@ int ClsnOverlap(const ClsnList* a, int aMirrored, const ClsnList* b, int bMirror
         const ClsnBox& box = b->boxes[size_t(j)];
         Span placed;
         if (bMirrored) {
-            placed = Span{int64_t(dx) - box.x2, int64_t(dy) + box.y1, int64_t(dx) - box.x1, int64_t(dy) + box.y2};
+            placed =
+                Span{int64_t(dx) - box.x2, int64_t(dy) + box.y1, int64_t(dx) - box.x1, int64_t(dy) + box.y2};
         } else {
-            placed = Span{int64_t(dx) + box.x1, int64_t(dy) + box.y1, int64_t(dx) + box.x2, int64_t(dy) + box.y2};
+            placed =
+                Span{int64_t(dx) + box.x1, int64_t(dy) + box.y1, int64_t(dx) + box.x2, int64_t(dy) + box.y2};
         }
         if (aMirrored ? ListMeetsMirrored(a, placed) : ListMeetsPlain(a, placed)) return 1;
     }

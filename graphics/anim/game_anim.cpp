@@ -9,7 +9,9 @@ GameAnimArray* GameAnimArrayCreate() {
     return array;
 }
 
-void GameAnimArrayFree(GameAnimArray* array) { PoolFree(array); }
+void GameAnimArrayFree(GameAnimArray* array) {
+    PoolFree(array);
+}
 
 int32_t GameAnimAdd(int32_t x, int32_t y, int32_t flip, GameAnimArray* array, ActionSet* actionSet,
                     SpriteSet* sprites, int32_t actionNumber) {
@@ -52,9 +54,11 @@ void GameAnimDrawZoom(GameAnim* anim, int32_t xOffset, int32_t yOffset, float zo
                        anim->yScale * zoom, anim->flip);
 }
 
-void GameAnimDrawAllZoom(GameAnimArray* array, int32_t xOffset, int32_t yOffset, int32_t tagMask, float zoom) {
+void GameAnimDrawAllZoom(GameAnimArray* array, int32_t xOffset, int32_t yOffset, int32_t tagMask,
+                         float zoom) {
     if (!array || array->usedCount == 0) return;
     for (int32_t i = array->firstUsed; i <= array->lastUsed; ++i) {
-        if (array->IsUsed(i) && (array->Slot(i).tag & tagMask)) GameAnimDrawZoom(array->At(i), xOffset, yOffset, zoom);
+        if (array->IsUsed(i) && (array->Slot(i).tag & tagMask))
+            GameAnimDrawZoom(array->At(i), xOffset, yOffset, zoom);
     }
 }

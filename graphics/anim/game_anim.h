@@ -24,7 +24,7 @@ struct GameAnim {
 // The slot tag says where a record is drawn.
 using GameAnimArray = Pool<GameAnim>;
 
-GameAnimArray* GameAnimArrayCreate();  // null sets OutOfMemoryFlag
+GameAnimArray* GameAnimArrayCreate();          // null sets OutOfMemoryFlag
 void GameAnimArrayFree(GameAnimArray* array);  // null accepted
 
 // Slot of the new record, tagged over; -1 when the action does not exist or

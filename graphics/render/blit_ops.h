@@ -77,14 +77,18 @@ struct OpOpaque : OpNormal {
 struct AddChannels {
     static uint16_t One(uint16_t d, uint16_t s) { return Rgb565AddSat(d, s); }
 #if ZEMRA_BLIT_SIMD
-    static __m128i Eight(__m128i d, __m128i s) { return Rgb565AddSat8(d, s); }
+    static __m128i Eight(__m128i d, __m128i s) {
+        return Rgb565AddSat8(d, s);
+    }
 #endif
 };
 
 struct SubChannels {
     static uint16_t One(uint16_t d, uint16_t s) { return Rgb565SubSat(d, s); }
 #if ZEMRA_BLIT_SIMD
-    static __m128i Eight(__m128i d, __m128i s) { return Rgb565SubSat8(d, s); }
+    static __m128i Eight(__m128i d, __m128i s) {
+        return Rgb565SubSat8(d, s);
+    }
 #endif
 };
 
@@ -99,7 +103,9 @@ struct OpChannels {
     uint16_t Colour(uint8_t c) const { return table[c]; }
     uint16_t Mix(uint16_t d, uint16_t s) const { return Channels::One(d, s); }
 #if ZEMRA_BLIT_SIMD
-    __m128i Mix8(__m128i d, __m128i s) const { return Channels::Eight(d, s); }
+    __m128i Mix8(__m128i d, __m128i s) const {
+        return Channels::Eight(d, s);
+    }
 #endif
 };
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "graphics/render/blend.h"
-#include "graphics/sprite/palette.h"
 #include "graphics/render/render_target.h"
+#include "graphics/sprite/palette.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/util.h"
 

@@ -1,9 +1,9 @@
 #include "graphics/render/video.h"
 
 #include "graphics/render/gl_texture.h"
-#include "graphics/sprite/palette.h"
 #include "graphics/render/render_target.h"
 #include "graphics/render/sine_table.h"
+#include "graphics/sprite/palette.h"
 #include "platform/sdl_video.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"

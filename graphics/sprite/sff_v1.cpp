@@ -7,8 +7,8 @@
 #include "graphics/graphics_private.h"
 #include "graphics/sprite/sprite_file.h"
 #include "services/core/error_state.h"
-#include "services/text/stream.h"
 #include "services/core/util.h"
+#include "services/text/stream.h"
 
 namespace {
 

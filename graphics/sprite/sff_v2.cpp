@@ -6,12 +6,12 @@
 #include <new>
 #include <vector>
 
-#include "graphics/sprite/codecs.h"
 #include "graphics/graphics_private.h"
+#include "graphics/sprite/codecs.h"
 #include "graphics/sprite/sprite_cache.h"
 #include "graphics/sprite/sprite_file.h"
-#include "services/text/stream.h"
 #include "services/core/util.h"
+#include "services/text/stream.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "graphics/graphics_private.h"
-#include "services/core/error_state.h"
 #include "services/config/settings.h"
-#include "services/text/stream.h"
+#include "services/core/error_state.h"
 #include "services/core/util.h"
+#include "services/text/stream.h"
 
 namespace {
 

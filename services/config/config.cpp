@@ -4,17 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "services/config/key_config.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
-#include "services/imports.h"
-#include "services/config/key_config.h"
-#include "services/text/parser.h"
 #include "services/core/util.h"
+#include "services/imports.h"
+#include "services/text/parser.h"
 
 namespace {
 
 // The key names of a key group in file order, matching kKeyMapControlSlots.
-constexpr const char* kKeyGroupKeys[kKeyMapControlCount] = {"Jump", "Crouch", "Left", "Right", "A", "B",
+constexpr const char* kKeyGroupKeys[kKeyMapControlCount] = {"Jump", "Crouch", "Left", "Right", "A",    "B",
                                                             "C",    "X",      "Y",    "Z",     "Start"};
 constexpr const char* kKeyboardGroups[2] = {"p1 keys", "p2 keys"};
 constexpr const char* kJoystickGroups[2] = {"P1 joystick", "P2 joystick"};
@@ -37,16 +37,22 @@ constexpr OptionKey kOptionKeys[] = {
     {"Team.LoseOnKO", &GameOptions::teamLoseOnKO},
 };
 
-bool SelectGroup(TextParser* p, const char* name) { return TPSelectGroup(p, name) >= 0; }
+bool SelectGroup(TextParser* p, const char* name) {
+    return TPSelectGroup(p, name) >= 0;
+}
 
-void ReadInt(TextParser* p, const char* key, int32_t* out) { TPGetInt(p, key, out); }
+void ReadInt(TextParser* p, const char* key, int32_t* out) {
+    TPGetInt(p, key, out);
+}
 
 void ReadAtLeast(TextParser* p, const char* key, int32_t* out, int32_t minimum) {
     TPGetInt(p, key, out);
     if (*out < minimum) *out = minimum;
 }
 
-void ReadPair(TextParser* p, const char* key, int32_t* pair) { TPScan(p, key, "%i,%i", &pair[0], &pair[1]); }
+void ReadPair(TextParser* p, const char* key, int32_t* pair) {
+    TPScan(p, key, "%i,%i", &pair[0], &pair[1]);
+}
 
 // A value as written, cut at maxLength characters; false when the key is absent.
 bool ReadText(TextParser* p, const char* key, size_t maxLength, std::string* out) {
@@ -264,7 +270,7 @@ bool LoadArcade(TextParser* p, Settings* s) {
     if (!SelectGroup(p, "Arcade")) return Fail("Can't load arcade config.");
     s->aiRandomColor = 0;
     s->aiCheat = 0;
-    int32_t* pairs[6] = {s->arcadeAiRampStart, s->arcadeAiRampEnd,    s->teamAiRampStart,
+    int32_t* pairs[6] = {s->arcadeAiRampStart, s->arcadeAiRampEnd,     s->teamAiRampStart,
                          s->teamAiRampEnd,     s->survivalAiRampStart, s->survivalAiRampEnd};
     for (int32_t* pair : pairs) pair[0] = pair[1] = 0;
     ReadInt(p, "ai.randomcolor", &s->aiRandomColor);
@@ -292,7 +298,8 @@ bool LoadInput(TextParser* p, Settings* s) {
 bool LoadKeyboardMaps(TextParser* p, Settings* s) {
     static const char* const kMissing[2] = {"Can't read p1 key config.", "Can't read p2 key config."};
     for (int i = 0; i < 2; ++i) {
-        if (s->useKeyboard[i] && !CfgReadKeyGroup(kKeyboardGroups[i], p, &s->keyMap[i])) return Fail(kMissing[i]);
+        if (s->useKeyboard[i] && !CfgReadKeyGroup(kKeyboardGroups[i], p, &s->keyMap[i]))
+            return Fail(kMissing[i]);
         FillNone(&s->keyMap[i], kKeyCodeNone);
     }
     return true;
@@ -334,7 +341,8 @@ int CfgSetLanguage(const char* code) {
 
 int CfgReadKeyGroup(const char* groupName, TextParser* parser, KeyMap* keyMap) {
     if (!parser || !keyMap || !SelectGroup(parser, groupName)) return 0;
-    for (int32_t i = 0; i < kKeyMapControlCount; ++i) TPGetInt(parser, kKeyGroupKeys[i], &(*keyMap)[kKeyMapControlSlots[i]]);
+    for (int32_t i = 0; i < kKeyMapControlCount; ++i)
+        TPGetInt(parser, kKeyGroupKeys[i], &(*keyMap)[kKeyMapControlSlots[i]]);
     return 1;
 }
 
@@ -355,8 +363,8 @@ int CfgLoad() {
     if (!LoadRules(p.get(), s) || !LoadConfigGroup(p.get(), s)) return 0;
     LoadDebug(p.get(), s);
     Game->unthrottled = s->speedup ? 1 : 0;
-    if (!LoadVideo(p.get(), s) || !LoadSound(p.get(), s) || !LoadMisc(p.get(), s) || !LoadArcade(p.get(), s) ||
-        !LoadInput(p.get(), s) || !LoadKeyboardMaps(p.get(), s))
+    if (!LoadVideo(p.get(), s) || !LoadSound(p.get(), s) || !LoadMisc(p.get(), s) ||
+        !LoadArcade(p.get(), s) || !LoadInput(p.get(), s) || !LoadKeyboardMaps(p.get(), s))
         return 0;
     LoadJoystickMaps(p.get(), s);
     p.reset();
@@ -423,10 +431,12 @@ void CfgSaveOptions() {
         for (int i = 0; i < 2; ++i) TPSetValue(p.get(), kJoystickTypeKeys[i], "%i", int(s->joystickType[i]));
     }
     for (int i = 0; i < 2; ++i) {
-        if (SelectGroup(p.get(), kKeyboardGroups[i])) CfgWriteKeyGroup(WithNoneAsZero(s->keyMap[i], kKeyCodeNone), p.get());
+        if (SelectGroup(p.get(), kKeyboardGroups[i]))
+            CfgWriteKeyGroup(WithNoneAsZero(s->keyMap[i], kKeyCodeNone), p.get());
     }
     for (int i = 0; i < 2; ++i) {
-        if (SelectGroup(p.get(), kJoystickGroups[i])) CfgWriteKeyGroup(WithNoneAsZero(s->padMap[i], kPadCodeNone), p.get());
+        if (SelectGroup(p.get(), kJoystickGroups[i]))
+            CfgWriteKeyGroup(WithNoneAsZero(s->padMap[i], kPadCodeNone), p.get());
     }
     if (!TPSaveConfig(p.get())) FatalExitf("Error saving options");
 }

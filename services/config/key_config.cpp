@@ -1,11 +1,11 @@
 #include "services/config/key_config.h"
 
+#include <new>
+
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 #include "services/input/input.h"
 #include "services/input/input_devices.h"
-
-#include <new>
 
 const int32_t kDefaultKeys[2][kKeyMapControlCount] = {
     {LegacyKeyUp, LegacyKeyDown, LegacyKeyLeft, LegacyKeyRight, ',', '.', '/', 'l', ';', '\'',

@@ -3,9 +3,9 @@
 // pads and the remap table of the input engine.
 #pragma once
 
-#include "services/input/keymap.h"
-
 #include <cstdint>
+
+#include "services/input/keymap.h"
 
 // Built-in keys and pad buttons by player, in control order (up, down, left,
 // right, a, b, c, x, y, z, start; see kKeyMapControlSlots). The keys are

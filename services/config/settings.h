@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "services/input/keymap.h"
 #include "services/core/util.h"
+#include "services/input/keymap.h"
 
 // [Rules]
 constexpr int32_t kGameTypeVersus = 0;  // gametype "v..."
@@ -71,10 +71,10 @@ constexpr const char* kDefaultMotifPath = "data/system.def";
 
 // The player-adjustable options: the [Options] group the options screen edits.
 struct GameOptions {
-    int32_t difficulty = kDefaultDifficulty;  // computer level 1 to 8
-    int32_t life = kDefaultOptionLife;        // per cent
-    int32_t time = kDefaultOptionTime;        // round time
-    int32_t gameSpeed = kDefaultOptionGameSpeed;  // added to the tick rate in steps of 5
+    int32_t difficulty = kDefaultDifficulty;        // computer level 1 to 8
+    int32_t life = kDefaultOptionLife;              // per cent
+    int32_t time = kDefaultOptionTime;              // round time
+    int32_t gameSpeed = kDefaultOptionGameSpeed;    // added to the tick rate in steps of 5
     int32_t wavVolume = kDefaultOptionWavVolume;    // 50 = 100 %
     int32_t midiVolume = kDefaultOptionMidiVolume;  // 50 = 100 %
     int32_t team1VS2Life = kDefaultTeam1VS2Life;    // per cent, a lone player against a team
@@ -176,5 +176,6 @@ struct Settings {
 };
 
 // Outside the game variables: read by the sound mixer and the file loaders.
-extern int32_t SndStereoSign;    // 1, or -1 with [Sound] reversestereo
-extern int32_t CfgBufferedRead;  // [Misc] bufferedread: sound, sprite, select and stage loaders read whole files
+extern int32_t SndStereoSign;  // 1, or -1 with [Sound] reversestereo
+extern int32_t
+    CfgBufferedRead;  // [Misc] bufferedread: sound, sprite, select and stage loaders read whole files

@@ -70,7 +70,9 @@ int64_t TicksBehind() {
 
 }  // namespace
 
-void TimerUsePlatform(const TimerPlatform* platform) { T.platform = platform ? *platform : kRealPlatform; }
+void TimerUsePlatform(const TimerPlatform* platform) {
+    T.platform = platform ? *platform : kRealPlatform;
+}
 
 int TimerInit() {
     int64_t frequency = T.platform.clockFrequency();
@@ -96,8 +98,12 @@ int TimerInit() {
     return 1;
 }
 
-void TimerDeinit() { T.started = 0; }
-int TimerIsStarted() { return T.started; }
+void TimerDeinit() {
+    T.started = 0;
+}
+int TimerIsStarted() {
+    return T.started;
+}
 
 int TimerUsesPerformanceCounter() {
     EnsureStarted();
@@ -144,8 +150,12 @@ void TimerSetTickRate(int32_t rate) {
     TimerResetTicks();
 }
 
-int32_t TimerGetTickRate() { return T.tickRate; }
-int64_t TimerGetTickLength() { return T.tickLength; }
+int32_t TimerGetTickRate() {
+    return T.tickRate;
+}
+int64_t TimerGetTickLength() {
+    return T.tickLength;
+}
 
 int64_t TimerResetTicks() {
     int64_t now = RelativeNow();
@@ -154,10 +164,16 @@ int64_t TimerResetTicks() {
     return now;
 }
 
-int64_t TimerTicksElapsed() { return (RelativeNow() - T.tickBase) / T.tickLength; }
-int64_t TimerTicksCounted() { return T.ticksCounted; }
+int64_t TimerTicksElapsed() {
+    return (RelativeNow() - T.tickBase) / T.tickLength;
+}
+int64_t TimerTicksCounted() {
+    return T.ticksCounted;
+}
 
-int64_t TimerTimeToNextTick() { return T.tickBase + T.ticksCounted * T.tickLength - RelativeNow(); }
+int64_t TimerTimeToNextTick() {
+    return T.tickBase + T.ticksCounted * T.tickLength - RelativeNow();
+}
 
 int64_t TimerWaitNextTick() {
     int64_t remaining = TimerTimeToNextTick();

@@ -25,7 +25,9 @@ WarnIdentity IdentityOf(const Player* p) {
     return w;
 }
 
-TextRing* Console() { return Game ? Game->console : nullptr; }
+TextRing* Console() {
+    return Game ? Game->console : nullptr;
+}
 
 }  // namespace
 

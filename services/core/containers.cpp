@@ -112,7 +112,9 @@ int32_t PoolCoreNext(PoolCore* core) {
     return -1;
 }
 
-void PtrVecNoteOutOfMemory() { OutOfMemoryFlag = 1; }
+void PtrVecNoteOutOfMemory() {
+    OutOfMemoryFlag = 1;
+}
 
 int IntArrayInit(EventRing* ring, int32_t n) {
     *ring = EventRing{};
@@ -142,6 +144,10 @@ int EventRingPop(EventRing* ring, int32_t* value) {
     return 1;
 }
 
-void EventRingClear(EventRing* ring) { ring->read = ring->write = 0; }
+void EventRingClear(EventRing* ring) {
+    ring->read = ring->write = 0;
+}
 
-void EventRingFree(EventRing* ring) { *ring = EventRing{}; }
+void EventRingFree(EventRing* ring) {
+    *ring = EventRing{};
+}

@@ -49,9 +49,7 @@ struct Pool : PoolCore {
     T* At(int32_t slot) { return &data[size_t(slot)]; }
     const T* At(int32_t slot) const { return &data[size_t(slot)]; }
     const PoolSlot& Slot(int32_t slot) const { return slots[size_t(slot)]; }
-    bool IsUsed(int32_t slot) const {
-        return slot >= 0 && slot < capacity && slots[size_t(slot)].used != 0;
-    }
+    bool IsUsed(int32_t slot) const { return slot >= 0 && slot < capacity && slots[size_t(slot)].used != 0; }
 };
 
 template <class T>

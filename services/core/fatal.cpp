@@ -16,11 +16,16 @@ namespace {
 
 const char* BuiltinErrorText(int32_t code) {
     switch (code) {
-        case 1: return "Can't load fonts";
-        case 2: return "Can't init sound";
-        case 3: return "Can't init graphics";
-        case 4: return "Can't change video mode";
-        default: return "Error not defined";
+        case 1:
+            return "Can't load fonts";
+        case 2:
+            return "Can't init sound";
+        case 3:
+            return "Can't init graphics";
+        case 4:
+            return "Can't change video mode";
+        default:
+            return "Error not defined";
     }
 }
 

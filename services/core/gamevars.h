@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "services/sound/music.h"
 #include "services/config/settings.h"
+#include "services/sound/music.h"
 
 struct TextRing;
 

@@ -14,7 +14,9 @@ std::mutex& RingMutex() {
     return m;
 }
 
-char* LineAt(TextRing* ring, int32_t i) { return ring->block.data() + size_t(i) * size_t(ring->lineWidth); }
+char* LineAt(TextRing* ring, int32_t i) {
+    return ring->block.data() + size_t(i) * size_t(ring->lineWidth);
+}
 
 // Formatted texts are cut at 1023 characters before they are appended.
 constexpr size_t kRingFormatSize = 1024;
@@ -57,14 +59,20 @@ TextRing* TextRingCreate(int32_t count) {
     return ring;
 }
 
-void TextRingFree(TextRing* ring) { delete ring; }
+void TextRingFree(TextRing* ring) {
+    delete ring;
+}
 
 const char* TextRingLine(const TextRing* ring, int32_t i) {
     return ring->block.data() + size_t(i) * size_t(ring->lineWidth);
 }
 
-void TextRingLock() { RingMutex().lock(); }
-void TextRingUnlock() { RingMutex().unlock(); }
+void TextRingLock() {
+    RingMutex().lock();
+}
+void TextRingUnlock() {
+    RingMutex().unlock();
+}
 
 void TextRingAppend(TextRing* ring, std::string_view text) {
     if (!ring || ring->lineCount < 1) return;

@@ -47,7 +47,8 @@ template <class F>
 void TextRingForEachShown(const TextRing* ring, F&& f) {
     if (!ring || ring->lineCount < 1) return;
     TextRingLock();
-    for (int32_t i = ring->oldest; i != ring->current; i = (i + 1) % ring->lineCount) f(TextRingLine(ring, i));
+    for (int32_t i = ring->oldest; i != ring->current; i = (i + 1) % ring->lineCount)
+        f(TextRingLine(ring, i));
     const char* cur = TextRingLine(ring, ring->current);
     if (cur[0]) f(cur);
     TextRingUnlock();

@@ -34,8 +34,8 @@ int FileKindFromExt(std::string_view name) {
     static const struct {
         const char* ext;
         int kind;
-    } kTable[] = {{"pcx", kFilePcx}, {"sff", kFileSff}, {"wav", kFileWav},     {"snd", kFileSnd},
-                  {"mp3", kFileMp3}, {"mid", kFileMid}, {"mod", kFileMod},     {"s3m", kFileMod},
+    } kTable[] = {{"pcx", kFilePcx}, {"sff", kFileSff},    {"wav", kFileWav}, {"snd", kFileSnd},
+                  {"mp3", kFileMp3}, {"mid", kFileMid},    {"mod", kFileMod}, {"s3m", kFileMod},
                   {"xm", kFileMod},  {"da", kFileCdTrack}, {"zip", kFileZip}, {"ogg", kFileOgg},
                   {"png", kFilePng}};
     for (const auto& e : kTable) {
@@ -43,7 +43,6 @@ int FileKindFromExt(std::string_view name) {
     }
     return kFileOther;
 }
-
 
 int StrPrefixI(std::string_view a, std::string_view b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -53,7 +52,9 @@ int StrPrefixI(std::string_view a, std::string_view b) {
     return 1;
 }
 
-int StrEqualI(std::string_view a, std::string_view b) { return a.size() == b.size() ? StrPrefixI(a, b) : 0; }
+int StrEqualI(std::string_view a, std::string_view b) {
+    return a.size() == b.size() ? StrPrefixI(a, b) : 0;
+}
 
 template <bool kIgnoreCase>
 static int StrNEqualImpl(std::string_view a, std::string_view b, int n) {
@@ -70,8 +71,12 @@ static int StrNEqualImpl(std::string_view a, std::string_view b, int n) {
     return 1;
 }
 
-int StrNEqualI(std::string_view a, std::string_view b, int n) { return StrNEqualImpl<true>(a, b, n); }
-int StrNEqual(std::string_view a, std::string_view b, int n) { return StrNEqualImpl<false>(a, b, n); }
+int StrNEqualI(std::string_view a, std::string_view b, int n) {
+    return StrNEqualImpl<true>(a, b, n);
+}
+int StrNEqual(std::string_view a, std::string_view b, int n) {
+    return StrNEqualImpl<false>(a, b, n);
+}
 
 void PathSplit(std::string_view path, std::string* nameOut, std::string* dirOut) {
     size_t sep = path.find_last_of("/\\");
@@ -95,7 +100,8 @@ void PathResolve(std::string_view name, std::string* out, std::string_view dir) 
     *out = std::move(r);
 }
 
-int PathFindFile(std::string_view path, std::string* foundPath, std::string* foundDir, const char* callerDir) {
+int PathFindFile(std::string_view path, std::string* foundPath, std::string* foundDir,
+                 const char* callerDir) {
     // A drive letter means nothing here: search with the rest of the path.
     std::string_view rest = path;
     if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
@@ -138,7 +144,9 @@ int32_t Int64ToIntSat(int64_t x) {
     return x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : int32_t(x);
 }
 
-int32_t RoundToInt(double x) { return FloatToIntSat(std::floor(x + 0.5)); }
+int32_t RoundToInt(double x) {
+    return FloatToIntSat(std::floor(x + 0.5));
+}
 
 void CoordSpaceMake(CoordSpace* space, int32_t width, int32_t height) {
     space->width = float(width);

@@ -33,9 +33,15 @@ int FileKindFromExt(std::string_view name);
 
 // Standard tests limited to codes 1 to 127; bytes with the high bit set are neither.
 // Inline: the scanners of every text format call these per character.
-inline int IsSpaceAscii(int c) { return c == ' ' || (c >= '\t' && c <= '\r') ? 1 : 0; }
-inline int IsDigitAscii(int c) { return c >= '0' && c <= '9' ? 1 : 0; }
-inline int ToLowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+inline int IsSpaceAscii(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r') ? 1 : 0;
+}
+inline int IsDigitAscii(int c) {
+    return c >= '0' && c <= '9' ? 1 : 0;
+}
+inline int ToLowerAscii(int c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
 
 // 1 when a and b agree ignoring case up to the end of the shorter one.
 int StrPrefixI(std::string_view a, std::string_view b);

@@ -107,7 +107,9 @@ int32_t InputCapturePop() {
     return code;
 }
 
-void InputCaptureClear() { EventRingClear(&InputCaptureRing); }
+void InputCaptureClear() {
+    EventRingClear(&InputCaptureRing);
+}
 
 int32_t InputNormalizeKeyCode(int32_t code) {
     // Only 0 to 1023 are keyboard configuration codes (a key and the release

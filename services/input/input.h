@@ -5,11 +5,11 @@
 // per-player button buffers.
 #pragma once
 
-#include "services/core/containers.h"
-#include "services/input/keymap.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "services/core/containers.h"
+#include "services/input/keymap.h"
 
 // Merged codes: 1 to 511 keyboard, 512 + pad code for pads, 640 unbound.
 constexpr int32_t kMergedPadBase = 512;

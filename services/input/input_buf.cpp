@@ -11,7 +11,9 @@ int32_t FacingButton(const InputBuf& buf, int32_t button) {
     return button;
 }
 
-bool MergedHeld(int32_t code) { return code > 0 && code < kMergedCodeCount && InputMergedStates[code] != 0; }
+bool MergedHeld(int32_t code) {
+    return code > 0 && code < kMergedCodeCount && InputMergedStates[code] != 0;
+}
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "services/input/input_devices.h"
 
+#include "services/config/timer.h"
 #include "services/core/gamevars.h"
 #include "services/imports.h"
-#include "services/config/timer.h"
 
 uint8_t KbdKeyTable[kKbdKeyCount];
 EventRing KbdRing;
@@ -65,30 +65,30 @@ void PadOnHat(int32_t pad, const PadRecord& rec, int32_t hat, int32_t bits) {
 
 void SysDispatchEvent(const SdlCompatEvent& event) {
     switch (event.kind) {
-    case SdlCompatKeyDown:
-        KbdOnEvent(event.key, 1);
-        break;
-    case SdlCompatKeyUp:
-        KbdOnEvent(event.key, 0);
-        break;
-    case SdlCompatPadAxis:
-    case SdlCompatPadHat:
-    case SdlCompatPadButtonDown:
-    case SdlCompatPadButtonUp:
-        PadOnEvent(event);
-        break;
-    case SdlCompatQuit:
-        QuitRequested = 1;
-        break;
-    case SdlCompatResize:
-        if (ServicesImport.gfxResizeVideo) ServicesImport.gfxResizeVideo(event.width, event.height);
-        break;
-    case SdlCompatFocusGained:
-    case SdlCompatFocusLost:
-        if (Game) Game->windowHasFocus = event.kind == SdlCompatFocusGained;
-        break;
-    case SdlCompatNone:
-        break;
+        case SdlCompatKeyDown:
+            KbdOnEvent(event.key, 1);
+            break;
+        case SdlCompatKeyUp:
+            KbdOnEvent(event.key, 0);
+            break;
+        case SdlCompatPadAxis:
+        case SdlCompatPadHat:
+        case SdlCompatPadButtonDown:
+        case SdlCompatPadButtonUp:
+            PadOnEvent(event);
+            break;
+        case SdlCompatQuit:
+            QuitRequested = 1;
+            break;
+        case SdlCompatResize:
+            if (ServicesImport.gfxResizeVideo) ServicesImport.gfxResizeVideo(event.width, event.height);
+            break;
+        case SdlCompatFocusGained:
+        case SdlCompatFocusLost:
+            if (Game) Game->windowHasFocus = event.kind == SdlCompatFocusGained;
+            break;
+        case SdlCompatNone:
+            break;
     }
 }
 
@@ -130,7 +130,9 @@ void KbdOnEvent(int32_t code, int32_t pressed) {
     if (KbdCallback) KbdCallback(code, pressed ? 1 : 0);
 }
 
-void KbdQueuePush(int32_t code) { EventRingPush(&KbdRing, code); }
+void KbdQueuePush(int32_t code) {
+    EventRingPush(&KbdRing, code);
+}
 
 int32_t KbdQueuePop() {
     int32_t code = 0;
@@ -138,7 +140,9 @@ int32_t KbdQueuePop() {
     return code;
 }
 
-void KbdQueueClear() { EventRingClear(&KbdRing); }
+void KbdQueueClear() {
+    EventRingClear(&KbdRing);
+}
 
 void KbdClear() {
     ClearTable(KbdKeyTable, kKbdKeyCount);
@@ -202,22 +206,22 @@ void PadOnEvent(const SdlCompatEvent& event) {
     const PadRecord& rec = PadRecords[event.pad];
     if (!rec.joystick || event.index < 0) return;
     switch (event.kind) {
-    case SdlCompatPadAxis:
-        if (event.index < kPadVirtualLimit) PadOnAxis(event.pad, rec, event.index, event.value);
-        break;
-    case SdlCompatPadHat:
-        if (event.index < kPadVirtualLimit) PadOnHat(event.pad, rec, event.index, event.value);
-        break;
-    case SdlCompatPadButtonDown:
-    case SdlCompatPadButtonUp: {
-        int64_t index = int64_t(rec.buttonBase) + event.index;
-        if (index < kPadVirtualLimit) {
-            PadSetVirtual(event.pad, int32_t(index), event.kind == SdlCompatPadButtonDown);
+        case SdlCompatPadAxis:
+            if (event.index < kPadVirtualLimit) PadOnAxis(event.pad, rec, event.index, event.value);
+            break;
+        case SdlCompatPadHat:
+            if (event.index < kPadVirtualLimit) PadOnHat(event.pad, rec, event.index, event.value);
+            break;
+        case SdlCompatPadButtonDown:
+        case SdlCompatPadButtonUp: {
+            int64_t index = int64_t(rec.buttonBase) + event.index;
+            if (index < kPadVirtualLimit) {
+                PadSetVirtual(event.pad, int32_t(index), event.kind == SdlCompatPadButtonDown);
+            }
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 
@@ -238,6 +242,10 @@ int32_t PadQueuePop() {
     return code;
 }
 
-int PadQueueHasEvent() { return PadEnabled && PadRing.read != PadRing.write ? 1 : 0; }
+int PadQueueHasEvent() {
+    return PadEnabled && PadRing.read != PadRing.write ? 1 : 0;
+}
 
-void PadQueueClear() { EventRingClear(&PadRing); }
+void PadQueueClear() {
+    EventRingClear(&PadRing);
+}

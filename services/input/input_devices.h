@@ -3,10 +3,10 @@
 // event pump that feeds them from SDL's queue.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/sdl_compat.h"
 #include "services/core/containers.h"
-
-#include <cstdint>
 
 // Key codes are the classic SDL codes, below this.
 constexpr int32_t kKbdKeyCount = 512;

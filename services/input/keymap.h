@@ -36,6 +36,6 @@ struct KeyMap {
 // configuration list them (up, down, left, right, a .. z, start), as slots.
 constexpr int32_t kKeyMapControlCount = 11;
 constexpr int32_t kKeyMapControlSlots[kKeyMapControlCount] = {
-    KeySlotJump, KeySlotCrouch, KeySlotLeft, KeySlotRight, KeySlotA, KeySlotB,
+    KeySlotJump, KeySlotCrouch, KeySlotLeft, KeySlotRight, KeySlotA,     KeySlotB,
     KeySlotC,    KeySlotX,      KeySlotY,    KeySlotZ,     KeySlotStart,
 };

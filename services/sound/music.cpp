@@ -7,18 +7,22 @@
 #include "platform/path.h"
 #include "services/core/error_state.h"
 #include "services/core/gamevars.h"
-#include "services/text/parser.h"
-#include "services/sound/sound.h"
-#include "services/sound/sound_mixer.h"
 #include "services/core/text_ring.h"
 #include "services/core/util.h"
+#include "services/sound/sound.h"
+#include "services/sound/sound_mixer.h"
+#include "services/text/parser.h"
 
 SndMusicLayers SndMusic;
 
 namespace {
 
-bool SoundOn() { return Game && Game->settings.sound; }
-bool MusicAllowed() { return SoundOn() && !Game->noMusic; }
+bool SoundOn() {
+    return Game && Game->settings.sound;
+}
+bool MusicAllowed() {
+    return SoundOn() && !Game->noMusic;
+}
 
 std::string Truncated(const char* name) {
     std::string s(name);
@@ -42,10 +46,13 @@ void FreeStream() {
 }
 
 void ApplyMidiVolume() {
-    if (SndMusic.midi && SndSys.musicVolume >= 0) SndMixer.volumeMusic(SndSys.musicVolume * MIX_MAX_VOLUME / 255);
+    if (SndMusic.midi && SndSys.musicVolume >= 0)
+        SndMixer.volumeMusic(SndSys.musicVolume * MIX_MAX_VOLUME / 255);
 }
 
-int32_t* PauseFlag(BgmSlot* slot, bool byGame) { return byGame ? &slot->pausedByGame : &slot->pausedByFocus; }
+int32_t* PauseFlag(BgmSlot* slot, bool byGame) {
+    return byGame ? &slot->pausedByGame : &slot->pausedByFocus;
+}
 
 // Pauses or resumes what the slot plays on the music channel; a stream is
 // silenced while paused and gets its volume back when it resumes.
@@ -115,7 +122,9 @@ int BgmChange(BgmSlot* slot, const char* name, int32_t loop) {
     return 1;
 }
 
-int BgmChangeGlobal(const char* name, int32_t loop) { return Game ? BgmChange(&Game->bgm, name, loop) : 1; }
+int BgmChangeGlobal(const char* name, int32_t loop) {
+    return Game ? BgmChange(&Game->bgm, name, loop) : 1;
+}
 
 void BgmStopGlobal() {
     if (Game) BgmStop(&Game->bgm);
@@ -240,10 +249,14 @@ void BgmResumeFocus(BgmSlot* slot) {
 int32_t BgmGetVolume(const BgmSlot* slot) {
     if (!slot) return 0;
     switch (slot->kind) {
-        case kBgmMidi: return Game ? Game->settings.midiVolume : 0;
-        case kBgmModule: return SndMusic.moduleOn ? SndMusic.moduleVolume : 0;
-        case kBgmStream: return SndMusic.streamOn ? SndMusic.streamVolume : 0;
-        default: return 0;
+        case kBgmMidi:
+            return Game ? Game->settings.midiVolume : 0;
+        case kBgmModule:
+            return SndMusic.moduleOn ? SndMusic.moduleVolume : 0;
+        case kBgmStream:
+            return SndMusic.streamOn ? SndMusic.streamVolume : 0;
+        default:
+            return 0;
     }
 }
 
@@ -253,9 +266,14 @@ void BgmSetVolume(int32_t volume, BgmSlot* slot) {
         case kBgmMidi:
             if (Game) Game->settings.midiVolume = volume;
             break;
-        case kBgmModule: SndModSetVolume(volume); break;
-        case kBgmStream: SndStreamSetVolume(volume); break;
-        default: break;
+        case kBgmModule:
+            SndModSetVolume(volume);
+            break;
+        case kBgmStream:
+            SndStreamSetVolume(volume);
+            break;
+        default:
+            break;
     }
 }
 

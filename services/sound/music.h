@@ -28,15 +28,15 @@ struct SndModule {
 
 struct BgmSlot {
     int32_t kind = kBgmNone;
-    Mix_Music* midi = nullptr;      // kind 1
-    SndModule* module = nullptr;    // kind 2
-    int32_t cdTrack = 0;            // kind 4
+    Mix_Music* midi = nullptr;    // kind 1
+    SndModule* module = nullptr;  // kind 2
+    int32_t cdTrack = 0;          // kind 4
     int32_t pausedByGame = 0;
     int32_t pausedByFocus = 0;
-    int32_t volumeOffset = 0;       // added to the kind's configured volume
+    int32_t volumeOffset = 0;  // added to the kind's configured volume
     int32_t playing = 0;
     int32_t loop = 0;
-    std::string name;               // the loaded file, at most 511 characters
+    std::string name;  // the loaded file, at most 511 characters
 };
 
 // A music key as read from a definition file.

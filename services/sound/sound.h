@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "services/core/containers.h"
 #include "services/config/settings.h"
+#include "services/core/containers.h"
 
 struct SndSample {
     int32_t used = 1;

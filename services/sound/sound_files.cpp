@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "services/text/parser.h"
+#include "services/core/util.h"
 #include "services/sound/sound.h"
 #include "services/sound/sound_mixer.h"
 #include "services/sound/sound_wav.h"
+#include "services/text/parser.h"
 #include "services/text/stream.h"
-#include "services/core/util.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ Mix_Chunk* LoadMemoryWav(MFstream* s) {
     std::string_view image = MemoryRest(s);
     if (!WavIsRiffWave(image)) return nullptr;
     std::string clamped;
-    if (WavClampData(image, &clamped)) return LoadFromRWops(SDL_RWFromConstMem(clamped.data(), int(clamped.size())));
+    if (WavClampData(image, &clamped))
+        return LoadFromRWops(SDL_RWFromConstMem(clamped.data(), int(clamped.size())));
     return LoadFromRWops(MFtoRWops(s));
 }
 

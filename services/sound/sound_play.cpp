@@ -1,10 +1,10 @@
 // The sound calls of the game: menu and effect sounds, player sounds panned by
 // screen position, player channel keys and the master volumes.
 #include "services/core/gamevars.h"
+#include "services/core/util.h"
 #include "services/sound/music.h"
 #include "services/sound/sound.h"
 #include "services/sound/sound_mixer.h"
-#include "services/core/util.h"
 
 namespace {
 
@@ -12,7 +12,9 @@ bool MayPlay(const SndTable* table, int32_t group) {
     return Game && Game->settings.sound && table && !Game->paused && group != -1;
 }
 
-int32_t Clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : int32_t(v); }
+int32_t Clamp(int64_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : v > hi ? hi : int32_t(v);
+}
 
 // The options scale a master volume (50 = 100 %); -1 means unchanged.
 int32_t ScaledMaster(int32_t volume, int32_t option) {

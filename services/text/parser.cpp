@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "services/core/error_state.h"
+#include "services/core/util.h"
 #include "services/text/parser_private.h"
 #include "services/text/stream.h"
-#include "services/core/util.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ bool ReadRest(MFstream* s, StreamBytes* out) {
     if (!buf) return NoRoom();
     for (;;) {
         if (len == cap) {
-            auto* grown = int64_t(cap) > kMaxTextBytes ? nullptr
-                                                       : static_cast<unsigned char*>(realloc(buf, cap * 2));
+            auto* grown =
+                int64_t(cap) > kMaxTextBytes ? nullptr : static_cast<unsigned char*>(realloc(buf, cap * 2));
             if (!grown) {
                 free(buf);
                 return NoRoom();
@@ -249,9 +249,13 @@ TextParser* TPParseStream(MFstream* stream, int keepRawLines) {
     return ParseBytes(stream, keepRawLines);
 }
 
-TextParser* TPLoadFile(const char* path) { return LoadPath(path, 0); }
+TextParser* TPLoadFile(const char* path) {
+    return LoadPath(path, 0);
+}
 
-TextParser* TPLoadConfig() { return LoadPath(kTPConfigPath, 1); }
+TextParser* TPLoadConfig() {
+    return LoadPath(kTPConfigPath, 1);
+}
 
 void TPFree(TextParser* p) {
     if (!p) return;

@@ -9,7 +9,9 @@ extern const char kTPConfigPath[];
 
 // The blanks around keys and values: trimmed from both ends of every cleaned
 // line, and skipped after the "=" by the getters and the write-back alike.
-inline bool TPIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+inline bool TPIsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // 1 when the line is past the last one or begins with "[": the end of a group.
 bool TPAtGroupEnd(const TextParser* p, int32_t line);

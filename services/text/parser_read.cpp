@@ -6,9 +6,9 @@
 #include <string>
 
 #include "services/core/error_state.h"
+#include "services/core/util.h"
 #include "services/text/parser.h"
 #include "services/text/parser_private.h"
-#include "services/core/util.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "services/core/util.h"
 #include "services/text/parser.h"
 #include "services/text/parser_private.h"
-#include "services/core/util.h"
 
 namespace {
 
@@ -27,18 +27,41 @@ int64_t UnquoteInPlace(char* text, size_t length) {
             break;
         }
         switch (text[++i]) {
-            case '"': *out++ = '"'; break;
-            case '\'': *out++ = '\''; break;
-            case '?': *out++ = '?'; break;
-            case '\\': *out++ = '\\'; break;
-            case 'a': *out++ = '\a'; break;
-            case 'b': *out++ = '\b'; break;
-            case 'f': *out++ = '\f'; break;
-            case 'n': *out++ = '\n'; break;
-            case 'r': *out++ = '\r'; break;
-            case 't': *out++ = '\t'; break;
-            case 'v': *out++ = '\v'; break;
-            default: break;  // an unknown escape drops both characters
+            case '"':
+                *out++ = '"';
+                break;
+            case '\'':
+                *out++ = '\'';
+                break;
+            case '?':
+                *out++ = '?';
+                break;
+            case '\\':
+                *out++ = '\\';
+                break;
+            case 'a':
+                *out++ = '\a';
+                break;
+            case 'b':
+                *out++ = '\b';
+                break;
+            case 'f':
+                *out++ = '\f';
+                break;
+            case 'n':
+                *out++ = '\n';
+                break;
+            case 'r':
+                *out++ = '\r';
+                break;
+            case 't':
+                *out++ = '\t';
+                break;
+            case 'v':
+                *out++ = '\v';
+                break;
+            default:
+                break;  // an unknown escape drops both characters
         }
     }
     *out = 0;
@@ -46,7 +69,9 @@ int64_t UnquoteInPlace(char* text, size_t length) {
 }
 
 // The white space the C library's scan conversions skip.
-bool IsCSpace(char c) { return c != 0 && isspace((unsigned char)c); }
+bool IsCSpace(char c) {
+    return c != 0 && isspace((unsigned char)c);
+}
 
 enum class Scan { kStored, kFailed, kUnknown };
 

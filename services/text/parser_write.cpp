@@ -20,14 +20,20 @@ constexpr size_t kValueMax = 1023;
 
 const char* LineEndText(uint8_t end) {
     switch (end) {
-        case kTPEndLf: return "\n";
-        case kTPEndCrLf: return "\r\n";
-        case kTPEndCr: return "\r";
-        default: return "";
+        case kTPEndLf:
+            return "\n";
+        case kTPEndCrLf:
+            return "\r\n";
+        case kTPEndCr:
+            return "\r";
+        default:
+            return "";
     }
 }
 
-bool WriteAll(FILE* f, const std::string& s) { return s.empty() || fwrite(s.data(), 1, s.size(), f) == s.size(); }
+bool WriteAll(FILE* f, const std::string& s) {
+    return s.empty() || fwrite(s.data(), 1, s.size(), f) == s.size();
+}
 
 bool WriteRawLines(const TPRawLines& raw, const std::string& path, const struct stat* like) {
     FILE* f = fopen(path.c_str(), "wb");
@@ -59,7 +65,8 @@ int TPSetValue(TextParser* p, std::string_view key, const char* format, ...) {
     // a later piece.
     size_t from = size_t(raw.lineOffset[size_t(line)]);
     size_t pieceEnd = std::min(old.size(), from + size_t(kTPLineSplit));
-    size_t textEnd = std::string_view(old).substr(0, pieceEnd).find_first_of(std::string_view(";\0", 2), from);
+    size_t textEnd =
+        std::string_view(old).substr(0, pieceEnd).find_first_of(std::string_view(";\0", 2), from);
     size_t eq = old.find('=', from);
     if (eq >= std::min(textEnd, pieceEnd)) return -1;
     size_t keep = eq + 1;

@@ -34,7 +34,9 @@ MFstream* NewStream(int32_t kind) {
     return s;
 }
 
-int64_t Remaining(const MFstream* s) { return s->bufferEnd - s->cursor; }
+int64_t Remaining(const MFstream* s) {
+    return s->bufferEnd - s->cursor;
+}
 
 }  // namespace
 
@@ -205,7 +207,9 @@ int MFgetc(MFstream* s) {
     return *s->cursor++;
 }
 
-static void SetFileReadError(FILE* f) { MFerror = ferror(f) ? kMFerrRead : kMFerrEnd; }
+static void SetFileReadError(FILE* f) {
+    MFerror = ferror(f) ? kMFerrRead : kMFerrEnd;
+}
 
 char* MFgets(char* buffer, int size, MFstream* s) {
     if (!s || (s->kind != kMFfile && !MFinMemory(s))) {

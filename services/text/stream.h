@@ -17,31 +17,33 @@ enum MFkind : int32_t {
 
 // Last stream error; a success never clears it.
 enum MFerrorCode : int32_t {
-    kMFerrNoMemory = -1,   // also sets OutOfMemoryFlag
-    kMFerrOpen = -2,       // file or archive cannot be opened
-    kMFerrZipEntry = -3,   // zip entry cannot be found, opened or read
-    kMFerrEnd = -4,        // end of data reached during a read
-    kMFerrRead = -5,       // the C library reports a read error
-    kMFerrSeek = -6,       // seek outside the data, or a failed file seek
-    kMFerrWrongKind = -10, // wrong stream kind, or a seek origin other than 0, 1, 2
+    kMFerrNoMemory = -1,    // also sets OutOfMemoryFlag
+    kMFerrOpen = -2,        // file or archive cannot be opened
+    kMFerrZipEntry = -3,    // zip entry cannot be found, opened or read
+    kMFerrEnd = -4,         // end of data reached during a read
+    kMFerrRead = -5,        // the C library reports a read error
+    kMFerrSeek = -6,        // seek outside the data, or a failed file seek
+    kMFerrWrongKind = -10,  // wrong stream kind, or a seek origin other than 0, 1, 2
 };
 extern thread_local int32_t MFerror;
 
 struct MFstream {
     int32_t kind;
-    FILE* file;              // kind 1
-    void* archive;           // kind 3: minizip's unzFile
+    FILE* file;                  // kind 1
+    void* archive;               // kind 3: minizip's unzFile
     unsigned char* bufferStart;  // kinds 2 and 3
     unsigned char* bufferEnd;
-    unsigned char* cursor;   // always within bufferStart .. bufferEnd
-    int32_t ownsBuffer;      // the buffer is released with free()
-    int32_t endOfData;       // a memory read met the end; cleared by every seek
-    int64_t archiveBytes;    // kind 3: size of the archive file, bounds what an entry can inflate to
+    unsigned char* cursor;  // always within bufferStart .. bufferEnd
+    int32_t ownsBuffer;     // the buffer is released with free()
+    int32_t endOfData;      // a memory read met the end; cleared by every seek
+    int64_t archiveBytes;   // kind 3: size of the archive file, bounds what an entry can inflate to
 };
 
 // 1 for the kinds whose bytes are in memory (memory and zip streams), which
 // can be read in place between cursor and bufferEnd.
-inline bool MFinMemory(const MFstream* stream) { return stream->kind == kMFmemory || stream->kind == kMFzip; }
+inline bool MFinMemory(const MFstream* stream) {
+    return stream->kind == kMFmemory || stream->kind == kMFzip;
+}
 
 // Opening and closing. Paths go through the content-path resolver.
 MFstream* MFopen(const char* path, const char* mode);

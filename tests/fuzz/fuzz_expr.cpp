@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "character/char/chardata.h"
+#include "character/player/player.h"
 #include "character/script/expr.h"
 #include "character/script/expr_eval.h"
-#include "character/player/player.h"
 #include "character/script/script_fatal.h"
 #include "character/script/trigger_table.h"
 #include "services/core/error_state.h"
@@ -22,7 +22,9 @@ namespace {
 
 struct FatalStop {};
 
-[[noreturn]] void ThrowFatal() { throw FatalStop{}; }
+[[noreturn]] void ThrowFatal() {
+    throw FatalStop{};
+}
 
 struct Setup {
     GameVars vars;

@@ -40,7 +40,9 @@ Mix_Chunk* StrictLoad(SDL_RWops* src) {
     return chunk;
 }
 
-void StrictFree(Mix_Chunk* chunk) { free(chunk); }
+void StrictFree(Mix_Chunk* chunk) {
+    free(chunk);
+}
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "services/text/stream.h"
 #include "services/core/util.h"
+#include "services/text/stream.h"
 #include "tests/support/zip_writer.h"
 
 namespace {
@@ -36,8 +36,10 @@ struct Reader {
 std::string Flipped(const std::string& s) {
     std::string out = s;
     for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-        else if (c >= 'A' && c <= 'Z') c = char(c + 32);
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+        else if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
     }
     return out;
 }

@@ -21,7 +21,7 @@ TEST_F(ContentPathTest, ResolvesCaseAndSeparators) {
         {"chars/vex/vex.def", "chars/VEX/vex.DEF"},
         {"CHARS\\vex\\VEX.def", "chars/VEX/vex.DEF"},
         {"./chars//vex/sprites/VEX.SFF", "./chars/VEX/sprites/Vex.sff"},
-        {"chars/vex", nullptr},           // folders are not files
+        {"chars/vex", nullptr},  // folders are not files
         {"chars/vex/", nullptr},
         {"chars/vex/missing.def", nullptr},
         {"", nullptr},
@@ -65,10 +65,17 @@ TEST(PathWriteName, RefusesEscapes) {
         const char* name;
         bool safe;
     } cases[] = {
-        {"zemra001.png", true}, {"chars/vex/vex.ai", true}, {"a..b/c", true},
-        {"../x", false},        {"chars/../../x", false},   {"chars\\..\\x", false},
-        {"/etc/passwd", false}, {"\\x", false},             {"C:x", false},
-        {"", false},            {"..", false},
+        {"zemra001.png", true},
+        {"chars/vex/vex.ai", true},
+        {"a..b/c", true},
+        {"../x", false},
+        {"chars/../../x", false},
+        {"chars\\..\\x", false},
+        {"/etc/passwd", false},
+        {"\\x", false},
+        {"C:x", false},
+        {"", false},
+        {"..", false},
     };
     for (const auto& c : cases) EXPECT_EQ(PathIsSafeWriteName(c.name), c.safe) << c.name;
 }

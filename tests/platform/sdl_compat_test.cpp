@@ -249,6 +249,8 @@ TEST(SdlCompatPads, InstanceIdsMapToDeviceIndexes) {
     SDL_Quit();
 }
 
-TEST(SdlCompatPads, NoJoystickLayerMeansNoPads) { EXPECT_EQ(SdlCompatPadDeviceCount(), 0); }
+TEST(SdlCompatPads, NoJoystickLayerMeansNoPads) {
+    EXPECT_EQ(SdlCompatPadDeviceCount(), 0);
+}
 
 }  // namespace

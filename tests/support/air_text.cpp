@@ -5,7 +5,9 @@
 #include "services/text/parser.h"
 #include "services/text/stream.h"
 
-AirText& AirText::Action(int number) { return Group("Begin Action " + std::to_string(number)); }
+AirText& AirText::Action(int number) {
+    return Group("Begin Action " + std::to_string(number));
+}
 
 AirText& AirText::Group(std::string_view header) {
     std::string line = "[";
@@ -16,23 +18,25 @@ AirText& AirText::Group(std::string_view header) {
 
 AirText& AirText::Elem(int group, int number, int x, int y, int time, std::string_view flip,
                        std::string_view blend) {
-    std::string line = std::to_string(group) + ", " + std::to_string(number) + ", " + std::to_string(x) + ", " +
-                       std::to_string(y) + ", " + std::to_string(time);
+    std::string line = std::to_string(group) + ", " + std::to_string(number) + ", " + std::to_string(x) +
+                       ", " + std::to_string(y) + ", " + std::to_string(time);
     if (!flip.empty() || !blend.empty()) line += ", " + std::string(flip);
     if (!blend.empty()) line += ", " + std::string(blend);
     text_.Line(line);
     return *this;
 }
 
-AirText& AirText::LoopStart() { return Line("Loopstart"); }
+AirText& AirText::LoopStart() {
+    return Line("Loopstart");
+}
 
 AirText& AirText::Clsn(int which, bool isDefault, const std::vector<AirBox>& boxes) {
     std::string name = "Clsn" + std::to_string(which);
     text_.Line(name + (isDefault ? "Default: " : ": ") + std::to_string(boxes.size()));
     for (size_t i = 0; i < boxes.size(); ++i) {
         const AirBox& b = boxes[i];
-        text_.Line(" " + name + "[" + std::to_string(i) + "] = " + std::to_string(b.x1) + ", " + std::to_string(b.y1) +
-                   ", " + std::to_string(b.x2) + ", " + std::to_string(b.y2));
+        text_.Line(" " + name + "[" + std::to_string(i) + "] = " + std::to_string(b.x1) + ", " +
+                   std::to_string(b.y1) + ", " + std::to_string(b.x2) + ", " + std::to_string(b.y2));
     }
     return *this;
 }

@@ -8,8 +8,8 @@
 #include "graphics/render/blit_rotated.h"
 #include "graphics/render/blit_scaled.h"
 #include "graphics/render/blit_unscaled.h"
-#include "graphics/sprite/palette.h"
 #include "graphics/render/render_target.h"
+#include "graphics/sprite/palette.h"
 #include "graphics/sprite/sprite_set.h"
 
 namespace {

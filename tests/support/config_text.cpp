@@ -163,6 +163,10 @@ std::string FullConfigText() {
            "; end of file\n";
 }
 
-void WriteConfig(std::string_view text) { WriteFile("data/zemra.cfg", text); }
+void WriteConfig(std::string_view text) {
+    WriteFile("data/zemra.cfg", text);
+}
 
-std::string ReadConfig() { return ReadFile("data/zemra.cfg"); }
+std::string ReadConfig() {
+    return ReadFile("data/zemra.cfg");
+}

@@ -14,17 +14,25 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-DefText& DefText::Group(std::string_view name) { return Line(Concat({"[", name, "]"})); }
+DefText& DefText::Group(std::string_view name) {
+    return Line(Concat({"[", name, "]"}));
+}
 
 DefText& DefText::LangGroup(std::string_view lang, std::string_view name) {
     return Line(Concat({"[", lang, ".", name, "]"}));
 }
 
-DefText& DefText::UnclosedHeader(std::string_view name) { return Line(Concat({"[", name})); }
+DefText& DefText::UnclosedHeader(std::string_view name) {
+    return Line(Concat({"[", name}));
+}
 
-DefText& DefText::Key(std::string_view key, std::string_view value) { return Line(Concat({key, " = ", value})); }
+DefText& DefText::Key(std::string_view key, std::string_view value) {
+    return Line(Concat({key, " = ", value}));
+}
 
-DefText& DefText::Comment(std::string_view text) { return Line(Concat({"; ", text})); }
+DefText& DefText::Comment(std::string_view text) {
+    return Line(Concat({"; ", text}));
+}
 
 DefText& DefText::CommentAt(size_t column, std::string_view text) {
     return Line(Concat({std::string(column, ' '), ";", text}));

@@ -32,7 +32,8 @@ public:
     DefText& UnclosedHeader(std::string_view name);
     DefText& Key(std::string_view key, std::string_view value);
     // "key = value", blanks up to the column (from 0), then ";comment".
-    DefText& KeyComment(std::string_view key, std::string_view value, size_t column, std::string_view comment);
+    DefText& KeyComment(std::string_view key, std::string_view value, size_t column,
+                        std::string_view comment);
     DefText& Comment(std::string_view text);
     // A comment line starting at the column.
     DefText& CommentAt(size_t column, std::string_view text);

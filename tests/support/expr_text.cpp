@@ -7,9 +7,9 @@
 namespace {
 
 const char* OpText(int op) {
-    static const char* const kText[] = {"?",  "=",  "!=", ">",   "<", ">=", "<=",  "(,)",  "(,]", "[,)",
-                                        "[,]", "&&", "||", "!",   "^^", "**", "&",   "|",    "^",   "neg",
-                                        ":=", ":=f", "~",  "+",   "-", "*",  "/",   "%",    "(",   ")"};
+    static const char* const kText[] = {"?",   "=",   "!=", ">", "<",  ">=", "<=", "(,)", "(,]", "[,)",
+                                        "[,]", "&&",  "||", "!", "^^", "**", "&",  "|",   "^",   "neg",
+                                        ":=",  ":=f", "~",  "+", "-",  "*",  "/",  "%",   "(",   ")"};
     if (op < 0 || op >= int(sizeof(kText) / sizeof(kText[0]))) return "?";
     return kText[op];
 }
@@ -32,14 +32,22 @@ std::string ExprPostfix(const Expr& expr) {
         if (i) out += ' ';
         const ExprWord& w = expr.code.words[i];
         switch (expr.kinds.bytes[i]) {
-            case kExprInt: out += std::to_string(w.i); break;
-            case kExprFloat: out += FloatText(w.f); break;
-            case kExprOper: out += OpText(w.i); break;
+            case kExprInt:
+                out += std::to_string(w.i);
+                break;
+            case kExprFloat:
+                out += FloatText(w.f);
+                break;
+            case kExprOper:
+                out += OpText(w.i);
+                break;
             case kExprTrig:
                 out += 'T';
                 out += std::to_string(w.trig->code);
                 break;
-            default: out += "?"; break;
+            default:
+                out += "?";
+                break;
         }
     }
     return out;

@@ -1,13 +1,13 @@
 #include "tests/support/input_events.h"
 
+#include <gtest/gtest.h>
+
+#include "services/config/key_config.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 #include "services/imports.h"
 #include "services/input/input.h"
 #include "services/input/input_devices.h"
-#include "services/config/key_config.h"
-
-#include <gtest/gtest.h>
 
 void InputTestSdlStart() {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
@@ -16,7 +16,9 @@ void InputTestSdlStart() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-void InputTestSdlStop() { SDL_Quit(); }
+void InputTestSdlStop() {
+    SDL_Quit();
+}
 
 void PushKey(SDL_Keycode sym, bool down, bool repeat) {
     SDL_Event e{};

@@ -3,12 +3,12 @@
 // joysticks whose axes, hats and buttons the test sets.
 #pragma once
 
-#include "tests/support/temp_dir.h"
-
 #include <SDL.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 // Starts SDL's video (dummy driver in tests) and joystick parts; stops them.
 void InputTestSdlStart();

@@ -15,7 +15,11 @@ void PutBe16(std::string* s, uint32_t v) {
 
 std::string MidiFile() {
     // Format 0, one track, 96 ticks a quarter note: middle C for four beats.
-    std::string track("\x00\x90\x3c\x40" "\x83\x00\x80\x3c\x00" "\x00\xff\x2f\x00", 13);
+    std::string track(
+        "\x00\x90\x3c\x40"
+        "\x83\x00\x80\x3c\x00"
+        "\x00\xff\x2f\x00",
+        13);
     std::string s = "MThd";
     PutBe32(&s, 6);
     PutBe16(&s, 0);

@@ -14,7 +14,9 @@ ExprValue Pop() {
     return v;
 }
 
-void Push(const ExprValue& v) { ExprPush(v.value, v.type); }
+void Push(const ExprValue& v) {
+    ExprPush(v.value, v.type);
+}
 
 void Eval(Player* player, const Trigger* trigger) {
     FakeWorld& world = *Installed;
@@ -39,16 +41,25 @@ void Eval(Player* player, const Trigger* trigger) {
                 return;
             }
             int32_t i = index.type == kValueFloat ? FloatToIntSat(index.value.f) : index.value.i;
-            const int32_t sizes[] = {kPlayerVarCount, kPlayerFvarCount, kPlayerSysVarCount, kPlayerSysVarCount};
+            const int32_t sizes[] = {kPlayerVarCount, kPlayerFvarCount, kPlayerSysVarCount,
+                                     kPlayerSysVarCount};
             if (i < 0 || i >= sizes[trigger->code - 343]) {
                 ExprPushBottom();
                 return;
             }
             switch (trigger->code) {
-                case 343: ExprPushInt(player->var[i]); break;
-                case 344: ExprPushFloat(player->fvar[i]); break;
-                case 345: ExprPushInt(player->sysvar[i]); break;
-                default: ExprPushFloat(player->sysfvar[i]); break;
+                case 343:
+                    ExprPushInt(player->var[i]);
+                    break;
+                case 344:
+                    ExprPushFloat(player->fvar[i]);
+                    break;
+                case 345:
+                    ExprPushInt(player->sysvar[i]);
+                    break;
+                default:
+                    ExprPushFloat(player->sysfvar[i]);
+                    break;
             }
             return;
         }
@@ -59,7 +70,8 @@ void Eval(Player* player, const Trigger* trigger) {
             Push(condition.value.i != 0 ? then : otherwise);
             return;
         }
-        default: break;
+        default:
+            break;
     }
     for (int n = TrigArgCount(trigger->code); n > 0; --n) Pop();
     auto it = world.values.find(trigger->code);

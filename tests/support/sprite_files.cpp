@@ -152,7 +152,7 @@ std::string SffV2Write(const std::vector<SffV2Palette>& palettes, const std::vec
         PutLe16(&paletteNodes, p.group);
         PutLe16(&paletteNodes, p.number);
         PutLe16(&paletteNodes,
-                 uint16_t(linked ? palettes[size_t(p.link)].colours.size() / 4 : p.colours.size() / 4));
+                uint16_t(linked ? palettes[size_t(p.link)].colours.size() / 4 : p.colours.size() / 4));
         PutLe16(&paletteNodes, uint16_t(linked ? p.link : 0));
         PutLe32(&paletteNodes, linked ? 0 : uint32_t(literal.size()));
         PutLe32(&paletteNodes, linked ? 0 : uint32_t(p.colours.size()));

@@ -8,10 +8,14 @@
 
 const char* StreamSourceName(StreamSource source) {
     switch (source) {
-        case StreamSource::kFile: return "file";
-        case StreamSource::kMemory: return "memory";
-        case StreamSource::kZipStored: return "zip stored";
-        case StreamSource::kZipDeflated: return "zip deflated";
+        case StreamSource::kFile:
+            return "file";
+        case StreamSource::kMemory:
+            return "memory";
+        case StreamSource::kZipStored:
+            return "zip stored";
+        case StreamSource::kZipDeflated:
+            return "zip deflated";
     }
     return "?";
 }

@@ -9,7 +9,7 @@
 
 class TempDir {
 public:
-    TempDir();  // creates the folder and changes into it
+    TempDir();   // creates the folder and changes into it
     ~TempDir();  // changes back and removes the folder with everything in it
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/render/render_target.h"
-#include "graphics/sprite/sprite_set.h"
 #include "graphics/render/video.h"
+#include "graphics/sprite/sprite_set.h"
 #include "services/core/error_state.h"
 #include "services/core/gamevars.h"
 

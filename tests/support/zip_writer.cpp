@@ -23,16 +23,16 @@ std::string RawDeflate(std::string_view data) {
 
 // The fields local and central headers share, from "version needed" to the name length.
 void PutCommon(std::string* out, const ZipEntry& e, uint32_t crc, uint32_t packed) {
-    PutLe16(out, 20);                       // version needed
-    PutLe16(out, 0);                        // flags
-    PutLe16(out, e.deflate ? 8 : 0);        // method
-    PutLe16(out, 0);                        // time
-    PutLe16(out, 0x21);                     // date: 1980-01-01
+    PutLe16(out, 20);                 // version needed
+    PutLe16(out, 0);                  // flags
+    PutLe16(out, e.deflate ? 8 : 0);  // method
+    PutLe16(out, 0);                  // time
+    PutLe16(out, 0x21);               // date: 1980-01-01
     PutLe32(out, e.declaredCrc.value_or(crc));
     PutLe32(out, packed);
     PutLe32(out, e.declaredSize.value_or(uint32_t(e.data.size())));
     PutLe16(out, uint32_t(e.name.size()));
-    PutLe16(out, 0);                        // extra length
+    PutLe16(out, 0);  // extra length
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST_F(ExprCompileTest, PrecedenceAndAssociativity) {
         {"1 - 2 - 3", "1 2 - 3 -"},
         {"8 / 4 / 2", "8 4 / 2 /"},
         {"7 % 3 * 2", "7 3 % 2 *"},
-        {"2 ** 3 ** 2", "2 3 ** 2 **"},          // power groups to the left
-        {"-var(1) ** 2", "1 T343 neg 2 **"},     // prefix minus binds tighter than **
+        {"2 ** 3 ** 2", "2 3 ** 2 **"},       // power groups to the left
+        {"-var(1) ** 2", "1 T343 neg 2 **"},  // prefix minus binds tighter than **
         {"2 * 3 ** 2", "2 3 2 ** *"},
         {"- -3", "-3 neg"},
         {"!-1", "-1 !"},
@@ -90,12 +90,26 @@ TEST_F(ExprCompileTest, ConstantsAndTypes) {
         int type;
         const char* postfix;
     } cases[] = {
-        {"3", 0, "#3"},           {"3", 2, "#3f"},         {"3", 1, "#3"},           {"-3", 0, "#-3"},
-        {"  42  ", 0, "#42"},     {"3.5", 0, "#3.5f"},     {"5.", 0, "#5f"},         {".5", 0, "#0.5f"},
-        {"-.5", 0, "#-0.5f"},     {"-0.25", 2, "#-0.25f"}, {"(3)", 1, "#3"},         {"((2.5))", 2, "#2.5f"},
-        {"1.5e2", 0, "#150f"},    {"3.5", 1, "<fail>"},    {"(3.5)", 1, "<fail>"},   {"1 + 2.5", 1, "1 2.5f +"},
-        {"99999999999", 0, "#2147483647"},                 {"-99999999999", 0, "#-2147483648"},
-        {"1e99999", 0, "<fail>"}, {"1.0e99999", 0, "#inff"},
+        {"3", 0, "#3"},
+        {"3", 2, "#3f"},
+        {"3", 1, "#3"},
+        {"-3", 0, "#-3"},
+        {"  42  ", 0, "#42"},
+        {"3.5", 0, "#3.5f"},
+        {"5.", 0, "#5f"},
+        {".5", 0, "#0.5f"},
+        {"-.5", 0, "#-0.5f"},
+        {"-0.25", 2, "#-0.25f"},
+        {"(3)", 1, "#3"},
+        {"((2.5))", 2, "#2.5f"},
+        {"1.5e2", 0, "#150f"},
+        {"3.5", 1, "<fail>"},
+        {"(3.5)", 1, "<fail>"},
+        {"1 + 2.5", 1, "1 2.5f +"},
+        {"99999999999", 0, "#2147483647"},
+        {"-99999999999", 0, "#-2147483648"},
+        {"1e99999", 0, "<fail>"},
+        {"1.0e99999", 0, "#inff"},
     };
     for (const auto& c : cases) EXPECT_EQ(Postfix(c.text, c.type), c.postfix) << c.text << " type " << c.type;
 }
@@ -237,7 +251,8 @@ TEST_F(ExprCompileTest, NestingDepthIsCapped) {
     EXPECT_EQ(ExprCompile(nest(63, "1").c_str(), &e, &cd_, nullptr, 0), 1);
     EXPECT_EQ(ExprPostfix(e), "1");
     EXPECT_EQ(ExprCompile(nest(64, "1").c_str(), &e, &cd_, nullptr, 0), 0);
-    EXPECT_NE(std::string(LibraryErrorMessage.c_str()).find("Malformed expression encountered: "), std::string::npos);
+    EXPECT_NE(std::string(LibraryErrorMessage.c_str()).find("Malformed expression encountered: "),
+              std::string::npos);
     // Far deeper nesting fails the same way instead of exhausting the stack,
     // through parentheses and through trigger arguments alike.
     EXPECT_EQ(ExprCompile(nest(200000, "1").c_str(), &e, &cd_, nullptr, 0), 0);
@@ -268,14 +283,14 @@ TEST_F(ExprCompileTest, ScanOpAndStrengths) {
         const char* text;
         int code;
     } ops[] = {
-        {"=", 1},   {"!=", 2},  {">", 3},   {"<", 4},   {">=", 5},  {"<=", 6},  {"&&", 11}, {"||", 12},
-        {"!", 13},  {"^^", 14}, {"**", 15}, {"&", 16},  {"|", 17},  {"^", 18},  {":=", 20}, {"~", 22},
-        {"+", 23},  {"-", 24},  {"*", 25},  {"/", 26},  {"%", 27},  {"(", 28},  {")", 29},  {":", 0},
-        {"a", 0},   {"", 0},    {"[", 0},   {",", 0},   {"!x", 13}, {"&x", 16},
+        {"=", 1},  {"!=", 2},  {">", 3},   {"<", 4},  {">=", 5},  {"<=", 6},  {"&&", 11}, {"||", 12},
+        {"!", 13}, {"^^", 14}, {"**", 15}, {"&", 16}, {"|", 17},  {"^", 18},  {":=", 20}, {"~", 22},
+        {"+", 23}, {"-", 24},  {"*", 25},  {"/", 26}, {"%", 27},  {"(", 28},  {")", 29},  {":", 0},
+        {"a", 0},  {"", 0},    {"[", 0},   {",", 0},  {"!x", 13}, {"&x", 16},
     };
     for (const auto& c : ops) EXPECT_EQ(ExprScanOp(c.text), c.code) << c.text;
-    const int strengths[] = {0, 8, 8, 10, 10, 10, 10, 9, 9, 9, 9, 3, 1, 14, 2, 13, 6, 4, 5, 14, 7, 7, 14, 11, 11, 12,
-                             12, 12, 15, 15, 0};
+    const int strengths[] = {0, 8, 8, 10, 10, 10, 10, 9,  9,  9,  9,  3,  1,  14, 2, 13,
+                             6, 4, 5, 14, 7,  7,  14, 11, 11, 12, 12, 12, 15, 15, 0};
     for (int code = 0; code <= 30; ++code) EXPECT_EQ(ExprOpPrecedence(code), strengths[code]) << code;
     EXPECT_EQ(ExprOpPrecedence(-1), 0);
     for (int code = 0; code <= 30; ++code) {
@@ -316,9 +331,15 @@ TEST_F(ExprCompileTest, ScaleAndHalve) {
         bool halve;
         const char* postfix;
     } cases[] = {
-        {nullptr, false, ""},         {nullptr, true, ""},          {"3", false, "7.5f"},
-        {"1.5", false, "3.75f"},      {"time", false, "T0 2.5f *"}, {"7", true, "3"},
-        {"-7", true, "-3"},           {"3.0", true, "1.5f"},        {"time + 1", true, "T0 1 + 2 /"},
+        {nullptr, false, ""},
+        {nullptr, true, ""},
+        {"3", false, "7.5f"},
+        {"1.5", false, "3.75f"},
+        {"time", false, "T0 2.5f *"},
+        {"7", true, "3"},
+        {"-7", true, "-3"},
+        {"3.0", true, "1.5f"},
+        {"time + 1", true, "T0 1 + 2 /"},
         {"time = [1, 2]", true, "T0 1 2 [,] = 2 /"},
     };
     for (const auto& c : cases) {
@@ -367,8 +388,9 @@ TEST_F(ExprCompileTest, Dump) {
 
 TEST_F(ExprCompileTest, SetAndCopy) {
     Expr src{};
-    ASSERT_EQ(ExprCompile("helper(var(1)), name = \"Vexa\" && cond(1, time, 2) + var(1)", &src, &cd_, nullptr, 0),
-              1);
+    ASSERT_EQ(
+        ExprCompile("helper(var(1)), name = \"Vexa\" && cond(1, time, 2) + var(1)", &src, &cd_, nullptr, 0),
+        1);
     const std::string original = ExprPostfix(src);
 
     Expr deep{};
@@ -394,7 +416,8 @@ TEST_F(ExprCompileTest, SetAndCopy) {
     EXPECT_EQ(ExprPostfix(deep), original);
     Trigger* name = nullptr;
     for (int i = 0; i < deep.count; ++i) {
-        if (deep.kinds.bytes[i] == kExprTrig && deep.code.words[i].trig->code == 90) name = deep.code.words[i].trig;
+        if (deep.kinds.bytes[i] == kExprTrig && deep.code.words[i].trig->code == 90)
+            name = deep.code.words[i].trig;
     }
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(static_cast<const char*>(name->data), "Vexa");

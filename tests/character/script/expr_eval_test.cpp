@@ -1,3 +1,5 @@
+#include "character/script/expr_eval.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,9 +8,8 @@
 #include <string>
 
 #include "character/char/chardata.h"
-#include "character/script/expr.h"
-#include "character/script/expr_eval.h"
 #include "character/player/player.h"
+#include "character/script/expr.h"
 #include "character/script/script_fatal.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
@@ -179,10 +180,12 @@ TEST_F(ExprEvalTest, UnorderedFloats) {
         const char* text;
         Result want;
     } cases[] = {
-        {"fvar(3) = fvar(3)", {'i', 0}}, {"fvar(3) != fvar(3)", {'i', 1}}, {"fvar(3) > 1", {'i', 0}},
-        {"fvar(3) < 1", {'i', 0}},       {"fvar(3) >= 1", {'i', 1}},       {"fvar(3) <= 1", {'i', 1}},
-        {"fvar(3) && 1", {'i', 1}},      {"!fvar(3)", {'i', 0}},           {"fvar(3) = [0, 1]", {'i', 0}},
-        {"fvar(3) != (0, 1)", {'i', 1}}, {"fvar(4) > 1.0e30", {'i', 1}},     {"fvar(4) - fvar(4) = 0", {'i', 0}},
+        {"fvar(3) = fvar(3)", {'i', 0}}, {"fvar(3) != fvar(3)", {'i', 1}},
+        {"fvar(3) > 1", {'i', 0}},       {"fvar(3) < 1", {'i', 0}},
+        {"fvar(3) >= 1", {'i', 1}},      {"fvar(3) <= 1", {'i', 1}},
+        {"fvar(3) && 1", {'i', 1}},      {"!fvar(3)", {'i', 0}},
+        {"fvar(3) = [0, 1]", {'i', 0}},  {"fvar(3) != (0, 1)", {'i', 1}},
+        {"fvar(4) > 1.0e30", {'i', 1}},  {"fvar(4) - fvar(4) = 0", {'i', 0}},
     };
     for (const auto& c : cases) Expect(c.text, c.want);
 }
@@ -192,12 +195,23 @@ TEST_F(ExprEvalTest, Intervals) {
         const char* text;
         Result want;
     } cases[] = {
-        {"5 = [1, 5]", {'i', 1}},       {"5 = [1, 5)", {'i', 0}},       {"5 != (1, 5)", {'i', 1}},
-        {"1 = (1, 5]", {'i', 0}},       {"1 = [1, 5)", {'i', 1}},       {"5 = (1, 5]", {'i', 1}},
-        {"3 != [1, 5]", {'i', 0}},      {"3 = (1.5, 3.5)", {'i', 1}},   {"2.5 = [1, 2]", {'i', 0}},
-        {"time = [10, 10]", {'i', 1}},  {"time = (9.5, 10.5)", {'i', 1}}, {"p2life = [1, 5]", {'b', 0}},
-        {"p2life != [1, 5]", {'b', 0}}, {"3 = [p2life, 5]", {'i', 1}},  {"0 = (p2life, 5)", {'i', 0}},
-        {"(5 = [1, 5]) + 1", {'i', 2}}, {"(p2life = [1, 5]) + 1", {'i', 1}},
+        {"5 = [1, 5]", {'i', 1}},
+        {"5 = [1, 5)", {'i', 0}},
+        {"5 != (1, 5)", {'i', 1}},
+        {"1 = (1, 5]", {'i', 0}},
+        {"1 = [1, 5)", {'i', 1}},
+        {"5 = (1, 5]", {'i', 1}},
+        {"3 != [1, 5]", {'i', 0}},
+        {"3 = (1.5, 3.5)", {'i', 1}},
+        {"2.5 = [1, 2]", {'i', 0}},
+        {"time = [10, 10]", {'i', 1}},
+        {"time = (9.5, 10.5)", {'i', 1}},
+        {"p2life = [1, 5]", {'b', 0}},
+        {"p2life != [1, 5]", {'b', 0}},
+        {"3 = [p2life, 5]", {'i', 1}},
+        {"0 = (p2life, 5)", {'i', 0}},
+        {"(5 = [1, 5]) + 1", {'i', 2}},
+        {"(p2life = [1, 5]) + 1", {'i', 1}},
     };
     for (const auto& c : cases) Expect(c.text, c.want);
 }
@@ -285,7 +299,8 @@ TEST_F(ExprEvalTest, EntryPoints) {
     EXPECT_EQ(ExprEvalInt(&player_, &half, 0), 2);
     EXPECT_EQ(Console(), "");
     EXPECT_EQ(ExprEvalInt(&player_, &half, 1), 2);
-    EXPECT_EQ(Console(), "42 Warning: expression truncated to integer:|player Vexa (7) in state 200: 2.500000");
+    EXPECT_EQ(Console(),
+              "42 Warning: expression truncated to integer:|player Vexa (7) in state 200: 2.500000");
     ExprSetFloat(&half, -2.5f);
     EXPECT_EQ(ExprEvalInt(&player_, &half, 0), -2);
     EXPECT_FLOAT_EQ(ExprEvalFloat(&player_, &half), -2.5f);
@@ -380,9 +395,15 @@ TEST_F(ExprEvalTest, StackAndPower) {
         int32_t out;
         int result;
     } powers[] = {
-        {2, 31, 2147483647, 1}, {-2, 31, -2147483647 - 1, 0}, {-2, 33, -2147483647 - 1, -1},
-        {3, 4, 81, 0},          {0, 0, 1, 0},                 {10, 9, 1000000000, 0},
-        {-1, 2147483647, -1, 0}, {7, 0, 1, 0},                {46341, 2, 2147483647, 1},
+        {2, 31, 2147483647, 1},
+        {-2, 31, -2147483647 - 1, 0},
+        {-2, 33, -2147483647 - 1, -1},
+        {3, 4, 81, 0},
+        {0, 0, 1, 0},
+        {10, 9, 1000000000, 0},
+        {-1, 2147483647, -1, 0},
+        {7, 0, 1, 0},
+        {46341, 2, 2147483647, 1},
     };
     for (const auto& p : powers) {
         int32_t out = 0;
@@ -438,7 +459,7 @@ TEST_F(ExprEvalFatalTest, TypeMismatch) {
         int op;
     } cases[] = {
         {"var(1) := 2.5", 20}, {"var(1.5) := 2", 20}, {"3 & 1.0", 16}, {"1.5 | 1", 17},
-        {"1 ^ 1.5", 18},       {"~1.5", 22},          {"5.0 % 2", 27},  {"time % pi", 27},
+        {"1 ^ 1.5", 18},       {"~1.5", 22},          {"5.0 % 2", 27}, {"time % pi", 27},
     };
     for (const auto& c : cases) {
         Expr e = Compile(c.text);

@@ -8,9 +8,9 @@
 #include "character/char/chardata.h"
 #include "character/script/expr.h"
 #include "character/script/script_fatal.h"
-#include "character/sctrl/sctrl_parse.h"
 #include "character/script/trigger.h"
 #include "character/script/trigger_table.h"
+#include "character/sctrl/sctrl_parse.h"
 #include "services/core/error_state.h"
 #include "tests/support/expr_text.h"
 
@@ -48,8 +48,8 @@ protected:
         SCOPED_TRACE(text);
         cd_.engineVersion = version;
         Expr e{};
-        ASSERT_EQ(ExprCompile(text, &e, &cd_, nullptr, 0), 1) << ErrorMessage.c_str() << " / "
-                                                              << LibraryErrorMessage.c_str();
+        ASSERT_EQ(ExprCompile(text, &e, &cd_, nullptr, 0), 1)
+            << ErrorMessage.c_str() << " / " << LibraryErrorMessage.c_str();
         Trigger* t = ExprLastTrigger(e);
         if (!t && e.count > 1) {
             // A comparison of the trigger with something: find its element.
@@ -191,7 +191,7 @@ TEST_F(TriggerCompileTest, Redirection) {
         ExprFree(&e);
     }
     const char* failures[] = {
-        "parent(1), life", "root(0), life", "playerid, life", "helper(1) life", "helper(1.5), life",
+        "parent(1), life", "root(0), life", "playerid, life", "helper(1) life",   "helper(1.5), life",
         "helper(1, life",  "helper, ",      "helper, 3",      "root, root, life", "target(), life",
     };
     for (const char* text : failures) Fail(text);
@@ -217,7 +217,7 @@ TEST_F(TriggerCompileTest, PrefixNames) {
     for (const auto& c : cases) Check(c.text, kOld, c.want);
     EXPECT_EQ(Fail("winx"), "Invalid win trigger: winx");
     EXPECT_EQ(Fail("losek"), "Invalid lose trigger: losek");
-    EXPECT_EQ(Fail("projhit1"), "");        // "= value" required
+    EXPECT_EQ(Fail("projhit1"), "");  // "= value" required
     EXPECT_EQ(Fail("projhit1 = x"), "");
     EXPECT_EQ(Fail("projhit1 = 1, [2, 5)"), "");  // an interval needs its "="
 }
@@ -319,8 +319,10 @@ TEST_F(TriggerCompileTest, QuotedAndLetteredComparisons) {
     EXPECT_STREQ(static_cast<const char*>(ExprLastTrigger(e)->data), "Vexa Stormy");
     ExprFree(&e);
 
-    EXPECT_EQ(Fail("command = \"B\""), "Undefined command label: \"B\".\nIf not misspelling in CNS, check CMD");
-    EXPECT_EQ(Fail("command != \"nope\""), "Undefined command label: \"nope\".\nIf not misspelling in CNS, check CMD");
+    EXPECT_EQ(Fail("command = \"B\""),
+              "Undefined command label: \"B\".\nIf not misspelling in CNS, check CMD");
+    EXPECT_EQ(Fail("command != \"nope\""),
+              "Undefined command label: \"nope\".\nIf not misspelling in CNS, check CMD");
     EXPECT_EQ(Fail("command = b"), "");
     EXPECT_EQ(Fail("command"), "");
     EXPECT_EQ(Fail("statetype = X"), "");
@@ -350,9 +352,23 @@ TEST_F(TriggerCompileTest, VersionGates) {
 
 TEST_F(TriggerCompileTest, ArgumentErrors) {
     const char* failures[] = {
-        "var",         "var()",        "var(1, 2)",   "var(1]",  "var(1",      "log(2)",    "log(1, 2, 3)",
-        "ifelse(1,2)", "ifelse(1,2,)", "cond(1, 2)",  "cond(1)", "cond 1,2,3", "sin(3 3)",  "cond(1, 2, 3",
-        "var(1.5.2)",  "abs(1) abs(2)",   "ifelse(var(1) = [1, 3], 2, 3)",
+        "var",
+        "var()",
+        "var(1, 2)",
+        "var(1]",
+        "var(1",
+        "log(2)",
+        "log(1, 2, 3)",
+        "ifelse(1,2)",
+        "ifelse(1,2,)",
+        "cond(1, 2)",
+        "cond(1)",
+        "cond 1,2,3",
+        "sin(3 3)",
+        "cond(1, 2, 3",
+        "var(1.5.2)",
+        "abs(1) abs(2)",
+        "ifelse(var(1) = [1, 3], 2, 3)",
     };
     for (const char* text : failures) Fail(text);
     EXPECT_EQ(Fail("nosuchtrigger"), "Invalid trigger: nosuchtrigger");
@@ -431,7 +447,8 @@ TEST_F(TriggerCompileTest, ParseFuncArgs) {
         uint8_t kinds[kExprMaxElements];
         const char* end = nullptr;
         int elements = -1;
-        EXPECT_EQ(TrigParseFuncArgs(c.text, c.format, &cd_, &end, words, kinds, &elements, kExprMaxElements), c.args)
+        EXPECT_EQ(TrigParseFuncArgs(c.text, c.format, &cd_, &end, words, kinds, &elements, kExprMaxElements),
+                  c.args)
             << c.text;
         EXPECT_EQ(elements, c.elements) << c.text;
         EXPECT_STREQ(end, c.rest) << c.text;
@@ -480,7 +497,9 @@ TEST_F(TriggerCompileTest, ResolveCommand) {
 
 TEST_F(TriggerCompileTest, CopyAndFree) {
     Expr e{};
-    ASSERT_EQ(ExprCompile("playerid(var(2)), p4name != \"Zed\" || cond(1, helper, time, 2)", &e, &cd_, nullptr, 0), 1);
+    ASSERT_EQ(
+        ExprCompile("playerid(var(2)), p4name != \"Zed\" || cond(1, helper, time, 2)", &e, &cd_, nullptr, 0),
+        1);
     for (int i = 0; i < e.count; ++i) {
         if (e.kinds.bytes[i] != kExprTrig) continue;
         const Trigger* src = e.code.words[i].trig;
@@ -512,7 +531,8 @@ TEST_F(TriggerCompileTest, CopyOfAForeignDataBlockIsFatal) {
     bad.code = 15;
     bad.data = block;
     Trigger copy{};
-    EXPECT_EXIT(trigcpy(&bad, &copy), ::testing::ExitedWithCode(1), "Unrecognized trigger data block -- engine's fault");
+    EXPECT_EXIT(trigcpy(&bad, &copy), ::testing::ExitedWithCode(1),
+                "Unrecognized trigger data block -- engine's fault");
     int result = -1;
     std::thread loader([&] { result = trigcpy(&bad, &copy); });
     loader.join();

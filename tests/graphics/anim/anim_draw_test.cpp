@@ -106,8 +106,8 @@ TEST_F(AnimDraw, PlainPositionsAndFlips) {
         bool h, v;
     } cases[] = {
         {3, -2, "", 1, 1, 0, 23, 18, false, false},
-        {3, -2, "", 1, 1, 1, 17, 18, true, false},      // a left-facing owner mirrors the offset
-        {3, -2, "H", 1, 1, 1, 17, 18, false, false},    // and the element's own flip undoes its flip
+        {3, -2, "", 1, 1, 1, 17, 18, true, false},    // a left-facing owner mirrors the offset
+        {3, -2, "H", 1, 1, 1, 17, 18, false, false},  // and the element's own flip undoes its flip
         {3, -2, "V", 1, 1, 2, 23, 22, false, false},
         {3, -2, "HV", 1, 1, 0, 23, 18, true, true},
         {3, 5, "", 0.5f, 0.5f, 0, 21, 22, false, false},  // 1.5 and 2.5 truncated after the sum
@@ -124,66 +124,77 @@ TEST_F(AnimDraw, PlainPositionsAndFlips) {
 
 TEST_F(AnimDraw, ElementBlendAndOverride) {
     AnimInst* inst = PlayElem(0, 0, "", "AS64D192");
-    ExpectReference([&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
-                    [&](RefFrame& f) {
-                        RefBlitUnscaled(f, sprite_, RefBlend{RefKind::AddAlpha, 64, 192}, false, false, 20, 20);
-                    },
-                    "element addalpha");
+    ExpectReference(
+        [&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
+        [&](RefFrame& f) {
+            RefBlitUnscaled(f, sprite_, RefBlend{RefKind::AddAlpha, 64, 192}, false, false, 20, 20);
+        },
+        "element addalpha");
     inst = PlayElem(0, 0, "", "S");
-    ExpectReference([&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
-                    [&](RefFrame& f) { RefBlitUnscaled(f, sprite_, RefBlend{RefKind::Sub}, false, false, 20, 20); },
-                    "element sub");
+    ExpectReference(
+        [&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
+        [&](RefFrame& f) { RefBlitUnscaled(f, sprite_, RefBlend{RefKind::Sub}, false, false, 20, 20); },
+        "element sub");
     // An override of addalpha with multiplier 128 and base 64 over an element without alpha.
     inst = PlayElem(0, 0);
     inst->blendOverride = 3;
     inst->sourceAlphaMultiplier = 128;
     inst->destinationAlphaBase = 64;
-    ExpectReference([&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
-                    [&](RefFrame& f) {
-                        RefBlitUnscaled(f, sprite_, RefBlend{RefKind::AddAlpha, 128, 64}, false, false, 20, 20);
-                    },
-                    "override");
+    ExpectReference(
+        [&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
+        [&](RefFrame& f) {
+            RefBlitUnscaled(f, sprite_, RefBlend{RefKind::AddAlpha, 128, 64}, false, false, 20, 20);
+        },
+        "override");
     // The override folds the element's own alphas in: 64 x 128 >> 8, 64 + (192 x 192 >> 8).
     inst = PlayElem(0, 0, "", "AS64D192");
     inst->blendOverride = 3;
     inst->sourceAlphaMultiplier = 128;
     inst->destinationAlphaBase = 64;
-    ExpectReference([&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
-                    [&](RefFrame& f) {
-                        RefBlitUnscaled(f, sprite_, RefBlend{RefKind::AddAlpha, 32, 208}, false, false, 20, 20);
-                    },
-                    "override over alpha");
+    ExpectReference(
+        [&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
+        [&](RefFrame& f) {
+            RefBlitUnscaled(f, sprite_, RefBlend{RefKind::AddAlpha, 32, 208}, false, false, 20, 20);
+        },
+        "override over alpha");
     inst->blendOverride = 1;
-    ExpectReference([&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
-                    [&](RefFrame& f) { RefBlitUnscaled(f, sprite_, RefBlend{RefKind::Add}, false, false, 20, 20); },
-                    "override add");
+    ExpectReference(
+        [&] { AnimInstDraw(inst, 20, 20, 1, 1, 0); },
+        [&](RefFrame& f) { RefBlitUnscaled(f, sprite_, RefBlend{RefKind::Add}, false, false, 20, 20); },
+        "override add");
 }
 
 TEST_F(AnimDraw, ScaledRoundsEachOffset) {
     // Scale 2 with offset 3 at offset scale 0.5: 1.5 rounds to 2.
     AnimInst* inst = PlayElem(3, 0);
     ExpectReference([&] { AnimInstDrawScaled(inst, 20, 10, 2, 2, 0.5f, 0.5f, 0); },
-                    [&](RefFrame& f) { RefBlitScaledSigned(f, sprite_, RefBlend{}, 22, 10, 2, 2); }, "scale 2");
+                    [&](RefFrame& f) { RefBlitScaledSigned(f, sprite_, RefBlend{}, 22, 10, 2, 2); },
+                    "scale 2");
     // At scale 1 the plain draw truncates: 1.5 becomes 1.
     ExpectReference([&] { AnimInstDrawScaled(inst, 20, 10, 1, 1, 0.5f, 0.5f, 0); },
-                    [&](RefFrame& f) { RefBlitUnscaled(f, sprite_, RefBlend{}, false, false, 21, 10); }, "scale 1");
+                    [&](RefFrame& f) { RefBlitUnscaled(f, sprite_, RefBlend{}, false, false, 21, 10); },
+                    "scale 1");
     // Flips turn into negative scales: the caller's flip and the element's are combined.
     inst = PlayElem(3, 2, "V", "A");
-    ExpectReference([&] { AnimInstDrawScaled(inst, 20, 10, 1.5f, 2, 1, 1, 1); },
-                    [&](RefFrame& f) { RefBlitScaledSigned(f, sprite_, RefBlend{RefKind::Add}, 17, 12, -1.5f, -2); },
-                    "flipped");
-    ExpectReference([&] { AnimInstDrawAt(inst, 20, 10, 1.5f, 2); },
-                    [&](RefFrame& f) { RefBlitScaledSigned(f, sprite_, RefBlend{RefKind::Add}, 25, 14, 1.5f, -2); },
-                    "at");
+    ExpectReference(
+        [&] { AnimInstDrawScaled(inst, 20, 10, 1.5f, 2, 1, 1, 1); },
+        [&](RefFrame& f) { RefBlitScaledSigned(f, sprite_, RefBlend{RefKind::Add}, 17, 12, -1.5f, -2); },
+        "flipped");
+    ExpectReference(
+        [&] { AnimInstDrawAt(inst, 20, 10, 1.5f, 2); },
+        [&](RefFrame& f) { RefBlitScaledSigned(f, sprite_, RefBlend{RefKind::Add}, 25, 14, 1.5f, -2); },
+        "at");
 }
 
 TEST_F(AnimDraw, RotatedTurnsWithTheOwner) {
     AnimInst* inst = PlayElem(3, 2, "", "A");
     ExpectSame([&] { AnimInstDrawRotated(inst, 20, 20, 30, 1.5f, 1, 1, 1, 0); },
-               [&] { BlitSpriteRotated(sprites_, 0, 23, 22, 30, 1.5f, 1, 1, 1, kBlendAdd, 256, 0); }, "right");
+               [&] { BlitSpriteRotated(sprites_, 0, 23, 22, 30, 1.5f, 1, 1, 1, kBlendAdd, 256, 0); },
+               "right");
     // A left-facing owner rotates by -30 and mirrors the sprite.
     ExpectSame([&] { AnimInstDrawRotated(inst, 20, 20, 30, 1.5f, 1, 1, 1, 1); },
-               [&] { BlitSpriteRotated(sprites_, 0, 17, 22, -30, -1.5f, 1, 1, 1, kBlendAdd, 256, 0); }, "left");
+               [&] { BlitSpriteRotated(sprites_, 0, 17, 22, -30, -1.5f, 1, 1, 1, kBlendAdd, 256, 0); },
+               "left");
     EXPECT_NE(Drawn([&] { AnimInstDrawRotated(inst, 20, 20, 30, 1.5f, 1, 1, 1, 1); }),
               Drawn([&] { AnimInstDrawRotated(inst, 20, 20, -30, 1.5f, 1, 1, 1, 0); }));
     inst = PlayElem(3, 2, "H");
@@ -194,7 +205,8 @@ TEST_F(AnimDraw, RotatedTurnsWithTheOwner) {
 
 TEST_F(AnimDraw, EveryElementCoveringTheShownTick) {
     // Element 1 has time -1, so element 2 starts a tick before it: both cover tick 5.
-    AnimInst* inst = Play(AirText().Action(0).Elem(0, 0, 0, 0, 5).Elem(0, 0, 10, 0, -1).Elem(0, 0, 0, 10, 5), 6);
+    AnimInst* inst =
+        Play(AirText().Action(0).Elem(0, 0, 0, 0, 5).Elem(0, 0, 10, 0, -1).Elem(0, 0, 0, 10, 5), 6);
     ASSERT_EQ(inst->tick, 6);
     ExpectReference([&] { AnimInstDraw(inst, 10, 10, 1, 1, 0); },
                     [&](RefFrame& f) {
@@ -214,9 +226,10 @@ TEST_F(AnimDraw, ThroughALayer) {
         float xScale, yScale, angle;
     } forms[] = {
         {"plain", [&] { AnimInstDraw(inst, 20, 20, 1, 1, 1); }, kLayerDrawPlain, 17, 22, 0, 1, 1, 0},
-        {"scaled", [&] { AnimInstDrawScaled(inst, 20, 20, 1.5f, 2, 1, 1, 1); }, kLayerDrawScaled, 17, 22, 0, 1.5f, 2, 0},
-        {"rotated", [&] { AnimInstDrawRotated(inst, 20, 20, 30, 1.5f, 2, 1, 1, 1); }, kLayerDrawRotated, 17, 22, 0,
-         1.5f, 2, -30},
+        {"scaled", [&] { AnimInstDrawScaled(inst, 20, 20, 1.5f, 2, 1, 1, 1); }, kLayerDrawScaled, 17, 22, 0,
+         1.5f, 2, 0},
+        {"rotated", [&] { AnimInstDrawRotated(inst, 20, 20, 30, 1.5f, 2, 1, 1, 1); }, kLayerDrawRotated, 17,
+         22, 0, 1.5f, 2, -30},
     };
     for (const Form& form : forms) {
         scene_.Clear();

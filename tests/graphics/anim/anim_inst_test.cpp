@@ -196,9 +196,9 @@ TEST_F(AnimInstTest, ElementQueries) {
     ASSERT_EQ(inst_->tick, 6);
     struct {
         int offset, number;
-    } cases[] = {{0, 2}, {-2, 2}, {-3, 1}, {-6, 1}, {-7, -1}, {-10, -1}, {1, 2},
-                 {2, 2},  // t = 8 wraps to the loop start
-                 {3, 2},  {6, 2}};
+    } cases[] = {{0, 2},   {-2, 2},   {-3, 1}, {-6, 1},
+                 {-7, -1}, {-10, -1}, {1, 2},  {2, 2},  // t = 8 wraps to the loop start
+                 {3, 2},   {6, 2}};
     for (const auto& c : cases) EXPECT_EQ(AnimInstElemNoAt(inst_.get(), c.offset), c.number) << c.offset;
 
     Play(Timed(0, {4, 4, 4}, 1), 0);

@@ -67,8 +67,8 @@ TEST(AnimParse, FlipLetters) {
     struct {
         const char* text;
         int32_t flip;
-    } cases[] = {{"H", 1}, {"v", 2}, {"HV", 3}, {"VH", 3}, {"hv", 3}, {" h ", 1},
-                 {"", 0},  {"x", 0}, {"H,V", 1}, {"vv", 2}};
+    } cases[] = {{"H", 1},   {"v", 2}, {"HV", 3}, {"VH", 3},  {"hv", 3},
+                 {" h ", 1}, {"", 0},  {"x", 0},  {"H,V", 1}, {"vv", 2}};
     for (const auto& c : cases) EXPECT_EQ(AnimParseFlip(c.text), c.flip) << c.text;
 }
 
@@ -77,12 +77,12 @@ TEST(AnimParse, BlendField) {
         const char* text;
         int32_t blend, source, destination;
     } cases[] = {
-        {"A", 1, 256, 0},          {"a", 1, 256, 0},         {"Add", 1, 256, 0},
-        {"AS64D192", 3, 64, 192},  {"as64d192", 3, 64, 192}, {"A1", 3, 256, 128},
-        {"S", 2, 256, 0},          {"sub", 2, 256, 0},       {"AS", 3, 256, 0},
-        {"X", 0, 256, 0},          {"", 0, 256, 0},          {" , A", 1, 256, 0},
-        {"AS128D", 3, 128, 0},     {"ASD64", 3, 256, 64},    {"AS300D999", 3, 300, 999},
-        {"AS12 D5", 3, 12, 0},     {"xyz s", 2, 256, 0},
+        {"A", 1, 256, 0},         {"a", 1, 256, 0},         {"Add", 1, 256, 0},
+        {"AS64D192", 3, 64, 192}, {"as64d192", 3, 64, 192}, {"A1", 3, 256, 128},
+        {"S", 2, 256, 0},         {"sub", 2, 256, 0},       {"AS", 3, 256, 0},
+        {"X", 0, 256, 0},         {"", 0, 256, 0},          {" , A", 1, 256, 0},
+        {"AS128D", 3, 128, 0},    {"ASD64", 3, 256, 64},    {"AS300D999", 3, 300, 999},
+        {"AS12 D5", 3, 12, 0},    {"xyz s", 2, 256, 0},
     };
     for (const auto& c : cases) {
         int32_t source = 256, destination = 0;
@@ -109,9 +109,9 @@ TEST(AnimParse, ClsnHeaders) {
         const char* text;
         int ok;
         int64_t count;
-    } counts[] = {{"Clsn2Default: 1", 1, 1}, {"Clsn1:3", 1, 3},      {"Clsn1 :  \t12", 1, 12},
-                  {"Clsn1: 0", 1, 0},        {"Clsn1", 0, 0},        {"Clsn1: x", 0, 0},
-                  {"Clsn1 3", 0, 0},         {"Clsn1: -2", 0, 0},    {"Clsn1: 99999999999999", 1, -1}};
+    } counts[] = {{"Clsn2Default: 1", 1, 1}, {"Clsn1:3", 1, 3},   {"Clsn1 :  \t12", 1, 12},
+                  {"Clsn1: 0", 1, 0},        {"Clsn1", 0, 0},     {"Clsn1: x", 0, 0},
+                  {"Clsn1 3", 0, 0},         {"Clsn1: -2", 0, 0}, {"Clsn1: 99999999999999", 1, -1}};
     for (const auto& c : counts) {
         int64_t n = -7;
         EXPECT_EQ(ClsnHeaderCount(c.text, &n), c.ok) << c.text;

@@ -20,9 +20,13 @@ std::string LoadError(const std::string& text) {
     return std::string(LibraryErrorMessage.view());
 }
 
-Action* Find(ActionSet* set, int number) { return PoolFindPtr(set->actions, 0, number); }
+Action* Find(ActionSet* set, int number) {
+    return PoolFindPtr(set->actions, 0, number);
+}
 
-AnimElem* Elem(ActionSet* set, int number, int index) { return AnimElemAt(Find(set, number), index); }
+AnimElem* Elem(ActionSet* set, int number, int index) {
+    return AnimElemAt(Find(set, number), index);
+}
 
 void ExpectBox(const ClsnList* list, int i, int x1, int y1, int x2, int y2) {
     ASSERT_NE(list, nullptr);
@@ -260,12 +264,21 @@ TEST(AnimLoad, Failures) {
         std::string message;
     } cases[] = {
         {"", "Need at least one action"},
-        {AirText().Group("Begin Actions").Elem(0, 0, 0, 0, 1).Group("Other").str(), "Need at least one action"},
-        {AirText().Action(0).Line("0,0,0,0").str(), "Too few arguments on element 1 of [Begin Action 0]:\n0,0,0,0 (4)"},
+        {AirText().Group("Begin Actions").Elem(0, 0, 0, 0, 1).Group("Other").str(),
+         "Need at least one action"},
+        {AirText().Action(0).Line("0,0,0,0").str(),
+         "Too few arguments on element 1 of [Begin Action 0]:\n0,0,0,0 (4)"},
         {AirText().Action(0).Elem(0, 0, 0, 0, 1).Line("L1, 2").str(),
          "Too few arguments on element 2 of [Begin Action 0]:\n1, 2 (2)"},
-        {AirText().Action(0).Line("Clsn1: 0").Elem(0, 0, 0, 0, 1).str(), "Error in clsn1 in [Begin Action 0] elem 0"},
-        {AirText().Action(7).Elem(0, 0, 0, 0, 1).Line("Clsn2: 2").Line("Clsn2[0] = 1,2,3,4").Elem(0, 0, 0, 0, 1).str(),
+        {AirText().Action(0).Line("Clsn1: 0").Elem(0, 0, 0, 0, 1).str(),
+         "Error in clsn1 in [Begin Action 0] elem 0"},
+        {AirText()
+             .Action(7)
+             .Elem(0, 0, 0, 0, 1)
+             .Line("Clsn2: 2")
+             .Line("Clsn2[0] = 1,2,3,4")
+             .Elem(0, 0, 0, 0, 1)
+             .str(),
          "Error in clsn2 in [Begin Action 7] elem 1"},
         {AirText().Action(0).Line("Clsn1 1").Line("Clsn1[0] = 1,2,3,4").Elem(0, 0, 0, 0, 1).str(),
          "Error in clsn1 in [Begin Action 0] elem 0"},
@@ -279,11 +292,25 @@ TEST(AnimLoad, Failures) {
          "Error in clsn1 in [Begin Action 0] elem 0"},
         // A block after the last element is never read; a stray box line reads
         // as a header without ":".
-        {AirText().Action(0).Elem(0, 0, 0, 0, 1).Line("Clsn1: 2").Line("Clsn1[0] = 1,2,3,4").Action(1).Elem(0, 0, 0, 0, 1)
-             .Line("Clsn1[1] = 1,2,3,4").Elem(0, 0, 0, 0, 1).str(),
+        {AirText()
+             .Action(0)
+             .Elem(0, 0, 0, 0, 1)
+             .Line("Clsn1: 2")
+             .Line("Clsn1[0] = 1,2,3,4")
+             .Action(1)
+             .Elem(0, 0, 0, 0, 1)
+             .Line("Clsn1[1] = 1,2,3,4")
+             .Elem(0, 0, 0, 0, 1)
+             .str(),
          "Error in clsn1 in [Begin Action 1] elem 1"},
         // The box lines run short: the element line is no box line.
-        {AirText().Action(0).Elem(0, 0, 0, 0, 1).Line("Clsn1: 2").Line("Clsn1[0] = 1,2,3,4").Elem(0, 0, 0, 0, 1).str(),
+        {AirText()
+             .Action(0)
+             .Elem(0, 0, 0, 0, 1)
+             .Line("Clsn1: 2")
+             .Line("Clsn1[0] = 1,2,3,4")
+             .Elem(0, 0, 0, 0, 1)
+             .str(),
          "Error in clsn1 in [Begin Action 0] elem 1"},
         // A count the text cannot hold is refused before anything is allocated for it.
         {AirText().Action(0).Line("Clsn2: 2000000000").Line("Clsn2[0] = 1,2,3,4").Elem(0, 0, 0, 0, 1).str(),
@@ -325,7 +352,8 @@ TEST_F(AnimLoadFileTest, LoadsAndReportsByPath) {
     EXPECT_EQ(std::string(LibraryErrorMessage.view()), "before\nTXTPARSE error opening missing.air");
 
     EXPECT_EQ(AnimLoadFile("bad.air"), nullptr);
-    EXPECT_EQ(std::string(LibraryErrorMessage.view()), "Need at least one action\nAnim error reading bad.air");
+    EXPECT_EQ(std::string(LibraryErrorMessage.view()),
+              "Need at least one action\nAnim error reading bad.air");
     AnimFree(nullptr);
 }
 
@@ -334,7 +362,8 @@ TEST_F(AnimLoadFileTest, LoadsAndReportsByPath) {
 namespace {
 
 TEST(ClsnListParse, BoxLinesFromTheCursor) {
-    TextParser* parser = ParseText("[A]\nClsn1[0] = 4, -2, -4, 2\nClsn1[1] = 1,1,1,1\nnext\n[B]\nClsn1[0] = 1,2,3,4\n");
+    TextParser* parser =
+        ParseText("[A]\nClsn1[0] = 4, -2, -4, 2\nClsn1[1] = 1,1,1,1\nnext\n[B]\nClsn1[0] = 1,2,3,4\n");
     ASSERT_NE(parser, nullptr);
     ASSERT_GE(TPFindGroup(parser, "A"), 0);
     ClsnList* list = ClsnListParse("Clsn1: 2", parser, ClsnScalePair{3.0f, 1.0f});

@@ -6,8 +6,8 @@
 
 #include "graphics/render/frame_buffer.h"
 #include "graphics/render/render_target.h"
-#include "graphics/sprite/sprite_set.h"
 #include "graphics/render/video.h"
+#include "graphics/sprite/sprite_set.h"
 #include "services/config/settings.h"
 #include "tests/support/video_frames.h"
 

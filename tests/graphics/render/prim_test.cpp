@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graphics/render/frame_buffer.h"
-#include "graphics/sprite/palette.h"
 #include "graphics/render/render_target.h"
+#include "graphics/sprite/palette.h"
 #include "graphics/sprite/sprite_set.h"
 
 namespace {
@@ -196,7 +196,11 @@ TEST_F(PrimTest, SlopedLineWalkStartsFromTheFractionalStart) {
         {0.5f, 0.9f, 6.5f, 3.2f, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}}},
         {0.5f, 0.1f, 6.5f, 3.2f, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}}},
         {1.2f, 7.8f, 9.9f, 2.1f, {{1, 7}, {2, 6}, {3, 5}, {4, 4}, {5, 4}, {6, 3}, {7, 2}, {8, 2}, {9, 1}}},
-        {2.7f, 0.2f, 4.1f, 9.6f, {{2, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 6}, {4, 7}, {4, 8}, {4, 9}}},
+        {2.7f,
+         0.2f,
+         4.1f,
+         9.6f,
+         {{2, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 6}, {4, 7}, {4, 8}, {4, 9}}},
         // Drawn from its left end.
         {8.9f, 1.5f, 3.3f, 6.25f, {{3, 6}, {4, 5}, {5, 4}, {6, 3}, {7, 3}, {8, 2}}},
     };

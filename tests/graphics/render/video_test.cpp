@@ -8,9 +8,9 @@
 
 #include "graphics/render/frame_buffer.h"
 #include "graphics/render/gl_texture.h"
-#include "graphics/sprite/palette.h"
 #include "graphics/render/render_target.h"
 #include "graphics/render/sine_table.h"
+#include "graphics/sprite/palette.h"
 #include "graphics/sprite/sprite_set.h"
 #include "platform/sdl_video.h"
 #include "services/core/error.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "graphics/sprite/sprite_file.h"
-#include "services/core/error_state.h"
 #include "services/config/settings.h"
+#include "services/core/error_state.h"
 #include "services/text/stream.h"
 #include "tests/support/sprite_files.h"
 #include "tests/support/temp_dir.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl_compat.h"
+#include "services/config/key_config.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 #include "services/imports.h"
 #include "services/input/input.h"
-#include "services/config/key_config.h"
-#include "platform/sdl_compat.h"
 #include "services/text/parser.h"
 #include "tests/support/config_text.h"
 #include "tests/support/temp_dir.h"
@@ -28,7 +28,9 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-std::string Remove(std::string text, const std::string& what) { return Replace(std::move(text), what, ""); }
+std::string Remove(std::string text, const std::string& what) {
+    return Replace(std::move(text), what, "");
+}
 
 // Removes a group's header and lines up to the blank line after it.
 std::string RemoveGroup(std::string text, const std::string& header) {
@@ -47,7 +49,8 @@ KeyMap MapOf(std::initializer_list<int32_t> slots1To12) {
 }
 
 void ExpectMap(const KeyMap& got, const KeyMap& want, const char* what) {
-    for (int32_t slot = 0; slot < kKeyMapSlots; ++slot) EXPECT_EQ(got[slot], want[slot]) << what << " slot " << slot;
+    for (int32_t slot = 0; slot < kKeyMapSlots; ++slot)
+        EXPECT_EQ(got[slot], want[slot]) << what << " slot " << slot;
 }
 
 class ConfigTest : public TempDirTest {
@@ -258,7 +261,8 @@ TEST_F(ConfigTest, ValuesAreClampedAndInterpreted) {
         {"Video", "rendermode = OpenGLScreen\n", &Settings::renderMode, kRenderModeOpenGl},
         {"Video", "rendermode = DirectX\n", &Settings::videoFlags, kVideoFlagDirectX},
         {"Video", "blitmode = PageFlip\n", &Settings::videoFlags, kVideoFlagPageFlip},
-        {"Video", "fullscreen = 1\nblitmode = p\n", &Settings::videoFlags, kVideoFlagFullscreen | kVideoFlagPageFlip},
+        {"Video", "fullscreen = 1\nblitmode = p\n", &Settings::videoFlags,
+         kVideoFlagFullscreen | kVideoFlagPageFlip},
         {"Debug", "debug = 0\nspeedup = 1\n", &Settings::speedup, 0},  // speedup is read only in debug mode
         {"Debug", "debug = 1\nspeedup = 1\n", &Settings::speedup, 1},
         {"Debug", "debug = 2\nallowdebugmode = 0\n", &Settings::allowDebugMode, 1},
@@ -318,7 +322,8 @@ TEST_F(ConfigTest, FirstRunIsResetInTheFileAndStillCounts) {
     EXPECT_EQ(ReadConfig(), FullConfigText());  // only the value changed, the comment kept its column
 
     // No FirstRun line: nothing is added.
-    const std::string without = Remove(FullConfigText(), "FirstRun = 0          ;set to 1 on a new install\n");
+    const std::string without =
+        Remove(FullConfigText(), "FirstRun = 0          ;set to 1 on a new install\n");
     WriteConfig(Replace(without, "[Config]\n", "[Config]\nfirstrun=1\n"));
     testing::internal::CaptureStdout();
     ASSERT_EQ(CfgLoad(), 1);
@@ -532,8 +537,9 @@ TEST_F(ConfigTest, LanguageCopiesOfGroupsAreLoadedAndSavedAlike) {
 }
 
 TEST_F(ConfigTest, KeyGroupsReadAndWriteTheElevenKeys) {
-    WriteConfig("[Keys]\nJump = 1\nRight = 2\nCrouch = 3\nLeft=4\nA = 5\nB = 6\nC = 7\nX = 8\nY = 9\nZ = 10\n"
-                "Start = 11\n[Partial]\nB = 12abc\n");
+    WriteConfig(
+        "[Keys]\nJump = 1\nRight = 2\nCrouch = 3\nLeft=4\nA = 5\nB = 6\nC = 7\nX = 8\nY = 9\nZ = 10\n"
+        "Start = 11\n[Partial]\nB = 12abc\n");
     TextParser* p = TPLoadConfig();
     ASSERT_NE(p, nullptr);
     KeyMap m;
@@ -549,8 +555,9 @@ TEST_F(ConfigTest, KeyGroupsReadAndWriteTheElevenKeys) {
     CfgWriteKeyGroup(MapOf({21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 0}), p);
     ASSERT_EQ(TPSaveConfig(p), 1);
     TPFree(p);
-    EXPECT_EQ(ReadConfig(), "[Keys]\nJump = 21\nRight = 22\nCrouch = 23\nLeft=24\nA = 25\nB = 26\nC = 27\nX = 28\n"
-                            "Y = 29\nZ = 30\nStart = 31\n[Partial]\nB = 12abc\n");
+    EXPECT_EQ(ReadConfig(),
+              "[Keys]\nJump = 21\nRight = 22\nCrouch = 23\nLeft=24\nA = 25\nB = 26\nC = 27\nX = 28\n"
+              "Y = 29\nZ = 30\nStart = 31\n[Partial]\nB = 12abc\n");
 }
 
 TEST_F(ConfigTest, LoadOptionsPutsTheKeysIntoEffect) {
@@ -572,11 +579,14 @@ TEST_F(ConfigTest, LoadOptionsPutsTheKeysIntoEffect) {
 using ConfigDeathTest = ConfigTest;
 
 TEST_F(ConfigDeathTest, OptionsThatCannotBeReadOrAppliedAreFatal) {
-    EXPECT_EXIT(CfgLoadOptions(), ::testing::ExitedWithCode(1), HasSubstr("Error message: Error loading options"));
-    EXPECT_EXIT(CfgSaveOptions(), ::testing::ExitedWithCode(1), HasSubstr("Error message: Error saving options"));
+    EXPECT_EXIT(CfgLoadOptions(), ::testing::ExitedWithCode(1),
+                HasSubstr("Error message: Error loading options"));
+    EXPECT_EXIT(CfgSaveOptions(), ::testing::ExitedWithCode(1),
+                HasSubstr("Error message: Error saving options"));
     WriteConfig(FullConfigText());
     ServicesImport.inputRemapKeys = [] { return int32_t(0); };
-    EXPECT_EXIT(CfgLoadOptions(), ::testing::ExitedWithCode(1), HasSubstr("Error message: Cannot init input"));
+    EXPECT_EXIT(CfgLoadOptions(), ::testing::ExitedWithCode(1),
+                HasSubstr("Error message: Cannot init input"));
 }
 
 }  // namespace

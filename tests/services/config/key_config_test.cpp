@@ -1,15 +1,15 @@
 #include "services/config/key_config.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 #include "services/input/input.h"
 #include "services/input/input_devices.h"
 #include "tests/support/input_events.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -103,15 +103,18 @@ TEST_F(KeyConfigTest, NoneEverywhereLeavesThePlayerUnreachable) {
 TEST_F(KeyConfigTest, CodesOutsideTheTableBindNothing) {
     // Keyboard: out of range, release bits, negative; pads: past 128, release
     // bits, negative and the empty code 0.
-    const int32_t keys[kKeyMapControlCount] = {0, 600, 1000, 1023, 1024, -5, INT32_MAX, INT32_MIN, 512, 512 + 13, 5000};
-    const int32_t pads[kKeyMapControlCount] = {0, 128, 129, 200, 255, 256 + 5, 511, -1, 1000, INT32_MIN, INT32_MAX};
+    const int32_t keys[kKeyMapControlCount] = {0,         600,       1000, 1023,     1024, -5,
+                                               INT32_MAX, INT32_MIN, 512,  512 + 13, 5000};
+    const int32_t pads[kKeyMapControlCount] = {0,   128, 129,  200,       255,      256 + 5,
+                                               511, -1,  1000, INT32_MIN, INT32_MAX};
     FillMap(&S().keyMap[0], keys);
     FillMap(&S().keyMap[1], keys);
     FillMap(&S().activePadMap[0], pads);
     FillMap(&S().activePadMap[1], pads);
     ASSERT_EQ(InputRemapKeys(), 1);
     ASSERT_EQ(InputRemapTable.size(), size_t(kMergedCodeCount));
-    for (int32_t code = 0; code < kMergedCodeCount; ++code) EXPECT_EQ(InputRemapTable[size_t(code)], 0) << code;
+    for (int32_t code = 0; code < kMergedCodeCount; ++code)
+        EXPECT_EQ(InputRemapTable[size_t(code)], 0) << code;
 }
 
 TEST_F(KeyConfigTest, ApplyWithoutPadsClearsTheJoystickFlags) {

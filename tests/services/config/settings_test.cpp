@@ -1,6 +1,6 @@
-#include "services/core/gamevars.h"
-
 #include <gtest/gtest.h>
+
+#include "services/core/gamevars.h"
 
 namespace {
 

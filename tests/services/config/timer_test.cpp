@@ -19,8 +19,12 @@ struct FakeClock {
 };
 FakeClock Fake;
 
-int64_t FakeTicks() { return Fake.now += Fake.readStep; }
-int64_t FakeFrequency() { return Fake.frequency; }
+int64_t FakeTicks() {
+    return Fake.now += Fake.readStep;
+}
+int64_t FakeFrequency() {
+    return Fake.frequency;
+}
 uint32_t FakeMilliseconds() {
     Fake.now += Fake.readStep;
     return uint32_t(Fake.now);

@@ -94,8 +94,12 @@ struct FakePlayer {
     int32_t id;
     int32_t state;
 };
-const Player* AsPlayer(const FakePlayer* p) { return reinterpret_cast<const Player*>(p); }
-const FakePlayer* AsFake(const Player* p) { return reinterpret_cast<const FakePlayer*>(p); }
+const Player* AsPlayer(const FakePlayer* p) {
+    return reinterpret_cast<const Player*>(p);
+}
+const FakePlayer* AsFake(const Player* p) {
+    return reinterpret_cast<const FakePlayer*>(p);
+}
 
 class WarnTest : public ::testing::Test {
 protected:
@@ -126,7 +130,8 @@ TEST_F(WarnTest, WarningsUseTheirExactFormats) {
     Game->gameTime = 12345;
     WarnPlayer(AsPlayer(&vex), "late");
     const std::string redirected =
-        "7   : Warning: Player Vexa Stormy (56) in state 200: in redirected trigger from player Other (57) in "
+        "7   : Warning: Player Vexa Stormy (56) in state 200: in redirected trigger from player Other (57) "
+        "in "
         "state 5000: bad anim";
     EXPECT_EQ(Shown(Game->console),
               (std::vector<std::string>{
@@ -177,8 +182,8 @@ std::vector<PrintCall> Printed;
 TEST(ConsoleDraw, DrawsOldestFirstOnePitchApartCurrentLast) {
     ServicesImports saved = ServicesImport;
     Printed.clear();
-    ServicesImport.fontPrint = [](const char* text, Font*, float x, float y, float xs, float ys, int32_t align,
-                                  int32_t bank, int32_t r, int32_t g, int32_t b) {
+    ServicesImport.fontPrint = [](const char* text, Font*, float x, float y, float xs, float ys,
+                                  int32_t align, int32_t bank, int32_t r, int32_t g, int32_t b) {
         EXPECT_EQ(xs, 1.0f);
         EXPECT_EQ(ys, 1.0f);
         EXPECT_EQ(align, 1);

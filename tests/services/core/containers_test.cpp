@@ -30,13 +30,13 @@ TEST(Pool, FreeSlotChoice) {
         std::vector<int> used;
         int expected;
     } cases[] = {
-        {3, {}, 0},           // empty: slot 0
-        {3, {1, 2}, 0},       // front of a contiguous block
-        {10, {3, 4, 5}, 2},   // grows towards the front first, not slot 6
-        {10, {0, 1, 2}, 3},   // block at the front grows at its end
-        {4, {0, 1, 3}, 2},    // holes are refilled first
-        {6, {0, 2, 5}, 1},    // lowest hole above first used
-        {3, {0, 1, 2}, -1},   // full
+        {3, {}, 0},          // empty: slot 0
+        {3, {1, 2}, 0},      // front of a contiguous block
+        {10, {3, 4, 5}, 2},  // grows towards the front first, not slot 6
+        {10, {0, 1, 2}, 3},  // block at the front grows at its end
+        {4, {0, 1, 3}, 2},   // holes are refilled first
+        {6, {0, 2, 5}, 1},   // lowest hole above first used
+        {3, {0, 1, 2}, -1},  // full
     };
     for (const Case& c : cases) {
         Pool<Item>* p = PoolWithSlots(c.capacity, c.used);
@@ -88,7 +88,7 @@ TEST(Pool, AddRemoveKeepsBoundsAndSerials) {
 TEST(Pool, FindUsesSentinelAndPrefersLowestSlot) {
     Pool<Item>* p = PoolWithSlots(8, {1, 2, 4, 7});
     EXPECT_EQ(PoolFind(p, 0, 4), 4);
-    EXPECT_EQ(PoolFind(p, 0, 7), 7);  // last slot: the extra sentinel header is used
+    EXPECT_EQ(PoolFind(p, 0, 7), 7);   // last slot: the extra sentinel header is used
     EXPECT_EQ(PoolFind(p, 0, 3), -1);  // stale header of a removed slot is not found
     EXPECT_EQ(PoolFind(p, 5, 5), -1);
     EXPECT_EQ(PoolFindPtr(p, 0, 2)->value, 2);

@@ -34,8 +34,10 @@ TEST(FatalReport, ComposesTheParagraphsInOrder) {
         const char* report;
     } cases[] = {
         {0, "", "", 0, "Error detected.\n\n"},
-        {2, "", "", 1, "Library (built in) message: Can't init sound.\n\nError detected.\n\nOut of memory error.\n\n"},
-        {1, "f-4x6.def", "", 0, "Library (built in) message: Can't load fonts.\n\nError message: f-4x6.def\n\n"},
+        {2, "", "", 1,
+         "Library (built in) message: Can't init sound.\n\nError detected.\n\nOut of memory error.\n\n"},
+        {1, "f-4x6.def", "", 0,
+         "Library (built in) message: Can't load fonts.\n\nError message: f-4x6.def\n\n"},
         {3, "", "", 0, "Library (built in) message: Can't init graphics.\n\nError detected.\n\n"},
         {4, "", "", 0, "Library (built in) message: Can't change video mode.\n\nError detected.\n\n"},
         {9, "", "", 0, "Library (built in) message: Error not defined.\n\nError detected.\n\n"},
@@ -123,8 +125,7 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST_F(FatalExitDeathTest, ReportsOnceWhenAStepOfTheExitFailsAgain) {
     ServicesImport.soundShutdown = [] { FatalExitf("second failure"); };
     ErrorMessage.Set("first failure");
-    EXPECT_EXIT(FatalExit(), ::testing::ExitedWithCode(1),
-                ::testing::Truly([](const std::string& err) {
+    EXPECT_EXIT(FatalExit(), ::testing::ExitedWithCode(1), ::testing::Truly([](const std::string& err) {
                     return Count(err, "Zemra Error") == 1 && Count(err, "first failure") == 1 &&
                            Count(err, "second failure") == 0;
                 }));

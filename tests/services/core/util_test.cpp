@@ -18,10 +18,10 @@ TEST(Util, FileKindFromExt) {
         int kind;
     } cases[] = {
         {"MUSIC.MP3", kFileMp3}, {"song.Xm", kFileMod}, {"track.da", kFileCdTrack}, {"a.jpeg", kFileOther},
-        {"x.zip", kFileZip},     {".pcx", kFileOther},  {"a.pcx", kFilePcx},       {"a.SFF", kFileSff},
-        {"b.wav", kFileWav},     {"b.snd", kFileSnd},   {"m.mid", kFileMid},       {"m.s3m", kFileMod},
-        {"m.mod", kFileMod},     {"m.ogg", kFileOgg},   {"s.png", kFilePng},       {".xm", kFileOther},
-        {"a.xm", kFileMod},      {"noext", kFileOther}, {"", kFileOther},          {"a.mp3x", kFileOther},
+        {"x.zip", kFileZip},     {".pcx", kFileOther},  {"a.pcx", kFilePcx},        {"a.SFF", kFileSff},
+        {"b.wav", kFileWav},     {"b.snd", kFileSnd},   {"m.mid", kFileMid},        {"m.s3m", kFileMod},
+        {"m.mod", kFileMod},     {"m.ogg", kFileOgg},   {"s.png", kFilePng},        {".xm", kFileOther},
+        {"a.xm", kFileMod},      {"noext", kFileOther}, {"", kFileOther},           {"a.mp3x", kFileOther},
     };
     for (const auto& c : cases) EXPECT_EQ(FileKindFromExt(c.name), c.kind) << c.name;
 }
@@ -76,9 +76,12 @@ TEST(Util, PathSplitAndResolve) {
         const char* dir;
         const char* out;
     } cases[] = {
-        {"x.sff", "chars/a", "chars/a/x.sff"}, {"x.sff", "chars/a/", "chars/a/x.sff"},
-        {"x.sff", "", "x.sff"},                {"/x.sff", "chars/a", "/x.sff"},
-        {"\\x.sff", "chars/a", "\\x.sff"},     {"c:x.sff", "chars/a", "c:x.sff"},
+        {"x.sff", "chars/a", "chars/a/x.sff"},
+        {"x.sff", "chars/a/", "chars/a/x.sff"},
+        {"x.sff", "", "x.sff"},
+        {"/x.sff", "chars/a", "/x.sff"},
+        {"\\x.sff", "chars/a", "\\x.sff"},
+        {"c:x.sff", "chars/a", "c:x.sff"},
         {"x.sff", "chars\\a\\", "chars\\a\\x.sff"},
     };
     for (const auto& c : cases) {
@@ -190,9 +193,14 @@ TEST(Util, VersionDateParse) {
         const char* text;
         int value;
     } cases[] = {
-        {"12,25,2009", 20091225}, {"04,14,2002", 20020414}, {"09,14,2002", 0},  // octal reading
-        {"12,25", 0},             {"", 0},                  {"0x0C,25,2009", 20091225},
-        {"1,2,3", 30102},         {"a,b,c", 0},
+        {"12,25,2009", 20091225},
+        {"04,14,2002", 20020414},
+        {"09,14,2002", 0},  // octal reading
+        {"12,25", 0},
+        {"", 0},
+        {"0x0C,25,2009", 20091225},
+        {"1,2,3", 30102},
+        {"a,b,c", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(VersionDateParse(c.text), c.value) << c.text;
 }

@@ -1,8 +1,8 @@
-#include "services/input/input.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "services/input/input.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ TEST_F(InputBufTest, FullRingKeepsTheNewest29) {
 }
 
 TEST_F(InputBufTest, PushTracksButtonStatesAndRefusesWhatHasNoButton) {
-    InputBufPush(&buf_, 5);          // press A
-    InputBufPush(&buf_, 0x20 | 7);   // polled press C
-    InputBufPush(&buf_, 0x10 | 5);   // release A
-    InputBufPush(&buf_, 0);          // no button
-    InputBufPush(&buf_, 0x10);       // no button, release
+    InputBufPush(&buf_, 5);         // press A
+    InputBufPush(&buf_, 0x20 | 7);  // polled press C
+    InputBufPush(&buf_, 0x10 | 5);  // release A
+    InputBufPush(&buf_, 0);         // no button
+    InputBufPush(&buf_, 0x10);      // no button, release
     // Low four bits 13 to 15 have no button state: refused, nothing written past it.
     InputBufPush(&buf_, 13);
     InputBufPush(&buf_, 0x30 | 15);

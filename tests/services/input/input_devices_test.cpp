@@ -1,12 +1,12 @@
 #include "services/input/input_devices.h"
 
-#include "services/core/gamevars.h"
-#include "services/imports.h"
-#include "tests/support/input_events.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "services/core/gamevars.h"
+#include "services/imports.h"
+#include "tests/support/input_events.h"
 
 namespace {
 
@@ -234,9 +234,8 @@ TEST_F(PadTest, StickDeadZoneIsInclusive) {
         Codes codes;
     };
     const Step steps[] = {
-        {16000, {}},           {16001, {4}},         {16000, {4 | 0x100}},
-        {-16000, {}},          {-16001, {3}},        {-16000, {3 | 0x100}},
-        {32767, {4}},          {0, {4 | 0x100}},
+        {16000, {}},   {16001, {4}},          {16000, {4 | 0x100}}, {-16000, {}},
+        {-16001, {3}}, {-16000, {3 | 0x100}}, {32767, {4}},         {0, {4 | 0x100}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.value);

@@ -1,13 +1,13 @@
 #include "services/input/input.h"
 
-#include "services/core/gamevars.h"
-#include "services/input/input_devices.h"
-#include "services/config/key_config.h"
-#include "tests/support/input_events.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "services/config/key_config.h"
+#include "services/core/gamevars.h"
+#include "services/input/input_devices.h"
+#include "tests/support/input_events.h"
 
 namespace {
 
@@ -195,16 +195,9 @@ TEST(InputCodes, ButtonLookups) {
         int32_t player;
     };
     const Case cases[] = {
-        {273, 1, 1, 0},
-        {275, 2, 2, 0},
-        {276 | R, 4 + 16, 0, -1},  // releases give no menu button
-        {',', 5, 16, 0},
-        {13, 11, 1024, 0},
-        {'u', 0, 1024, 1},
-        {'g', 0, 32, 1},
-        {'z', 0, 0, -1},
-        {0, 0, 0, -1},
-        {kMergedUnbound, 0, 0, -1},
+        {273, 1, 1, 0},  {275, 2, 2, 0},    {276 | R, 4 + 16, 0, -1},  // releases give no menu button
+        {',', 5, 16, 0}, {13, 11, 1024, 0}, {'u', 0, 1024, 1},          {'g', 0, 32, 1},
+        {'z', 0, 0, -1}, {0, 0, 0, -1},     {kMergedUnbound, 0, 0, -1},
     };
     const KeyMap maps[2] = {p1, p2};
     for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 
 #include "services/core/error_state.h"
 #include "services/core/gamevars.h"
-#include "services/sound/sound.h"
 #include "services/core/text_ring.h"
+#include "services/sound/sound.h"
 #include "tests/support/mixer_spy.h"
 #include "tests/support/music_file.h"
 #include "tests/support/temp_dir.h"

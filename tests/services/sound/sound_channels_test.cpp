@@ -207,7 +207,7 @@ TEST_F(SoundChannels, VolumeReachesTheMixerAsHalfWithFullAt255) {
     int32_t ch = SndPrepare(-1, table, 1, 0);
     struct {
         int in, stored, mixer;
-    } cases[] = {{-5, 0, 0}, {0, 0, 0}, {1, 1, 0}, {127, 127, 63}, {175, 175, 87},
+    } cases[] = {{-5, 0, 0},      {0, 0, 0},       {1, 1, 0},       {127, 127, 63},     {175, 175, 87},
                  {254, 254, 127}, {255, 255, 128}, {256, 255, 128}, {INT_MAX, 255, 128}};
     for (const auto& c : cases) {
         spy.Clear();
@@ -223,9 +223,9 @@ TEST_F(SoundChannels, PanReachesTheMixerAsLeftAndRight) {
     int32_t ch = SndPrepare(-1, table, 1, 0);
     struct {
         int pan, sign, left, right;
-    } cases[] = {{0, 1, 128, 127},    {0, -1, 128, 127},   {127, 1, 0, 255},   {127, -1, 255, 0},
-                 {-127, 1, 255, 0},   {126, 1, 2, 253},    {-10, 1, 138, 117}, {10, -1, 138, 117},
-                 {5000, 1, 0, 255},   {-5000, 1, 255, 0},  {INT_MIN, -1, 0, 255}, {INT_MAX, 1, 0, 255}};
+    } cases[] = {{0, 1, 128, 127},  {0, -1, 128, 127},  {127, 1, 0, 255},      {127, -1, 255, 0},
+                 {-127, 1, 255, 0}, {126, 1, 2, 253},   {-10, 1, 138, 117},    {10, -1, 138, 117},
+                 {5000, 1, 0, 255}, {-5000, 1, 255, 0}, {INT_MIN, -1, 0, 255}, {INT_MAX, 1, 0, 255}};
     for (const auto& c : cases) {
         SndStereoSign = c.sign;
         spy.Clear();

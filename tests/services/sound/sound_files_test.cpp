@@ -25,7 +25,9 @@ struct MemStream {
     MFstream* s;
 };
 
-std::string FmtOnly(int channels, int bits, int rate) { return WavWriter().Fmt(channels, bits, rate).str().substr(12); }
+std::string FmtOnly(int channels, int bits, int rate) {
+    return WavWriter().Fmt(channels, bits, rate).str().substr(12);
+}
 
 class SoundFiles : public TempDirTest {
 protected:
@@ -102,14 +104,16 @@ TEST_F(SoundFiles, OverlongDataLengthNeverReachesTheMixer) {
     ASSERT_NE(chunk, nullptr);
     EXPECT_EQ(chunk->alen, 400u * 2u);  // mono to stereo
     ASSERT_EQ(spy.loadedBytes.size(), 1u);
-    EXPECT_EQ(spy.loadedBytes[0], WavWriter().Fmt(1, 16, 44100).Chunk("data", std::string(400, '\x10')).str());
+    EXPECT_EQ(spy.loadedBytes[0],
+              WavWriter().Fmt(1, 16, 44100).Chunk("data", std::string(400, '\x10')).str());
     Mix_FreeChunk(chunk);
 }
 
 TEST_F(SoundFiles, WavTooLargeForAnSdlStreamIsRefused) {
     // A mapping that is never written past its first bytes costs no memory.
     const size_t size = size_t(INT_MAX) + 64;
-    void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* map =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(map, MAP_FAILED);
     std::string head = WavWriter().Fmt(1, 16, 22050).Chunk("data", "", 0xFFFFFFF0).str();
     memcpy(map, head.data(), head.size());
@@ -124,14 +128,19 @@ TEST_F(SoundFiles, WavTooLargeForAnSdlStreamIsRefused) {
 TEST_F(SoundFiles, OnlyRiffWaveReachesTheMixer) {
     MixerSpy spy;
     // An AIFF header whose sample count would make the mixer allocate gigabytes.
-    static const char kAiff[] = "FORM\0\0\0\x40" "AIFFCOMM\0\0\0\x12\0\x01\x7f\xff\xff\xf0\0\x10";
+    static const char kAiff[] =
+        "FORM\0\0\0\x40"
+        "AIFFCOMM\0\0\0\x12\0\x01\x7f\xff\xff\xf0\0\x10";
     std::string aiff(kAiff, sizeof kAiff - 1);
     aiff.resize(80, '\0');
     struct {
         const char* what;
         std::string bytes;
-    } cases[] = {{"aiff", aiff}, {"riff without wave", "RIFF\x10\0\0\0AVI " + std::string(20, '\0')},
-                 {"wave without riff", "WAVE" + FmtOnly(1, 16, 22050)}, {"empty", ""}, {"text", "hello"}};
+    } cases[] = {{"aiff", aiff},
+                 {"riff without wave", "RIFF\x10\0\0\0AVI " + std::string(20, '\0')},
+                 {"wave without riff", "WAVE" + FmtOnly(1, 16, 22050)},
+                 {"empty", ""},
+                 {"text", "hello"}};
     for (const auto& c : cases) {
         MemStream m(c.bytes);
         EXPECT_EQ(SndLoadWavChunk(m.s), nullptr) << c.what;
@@ -191,7 +200,8 @@ TEST_F(SoundFiles, ArchiveGivesEverySoundByGroupAndNumber) {
 }
 
 TEST_F(SoundFiles, ArchiveLoadsFromEveryKindOfStream) {
-    std::string archive = SndArchive({{1, 0, WavOfMs(5)}, {1, 1, WavOfMs(8)}, {2, 0, WavPcm(2, 8, 11025, 40)}});
+    std::string archive =
+        SndArchive({{1, 0, WavOfMs(5)}, {1, 1, WavOfMs(8)}, {2, 0, WavPcm(2, 8, 11025, 40)}});
     for (StreamSource source : kAllStreamSources) {
         StreamPtr s = OpenStreamOver(source, archive);
         ASSERT_TRUE(s) << StreamSourceName(source);

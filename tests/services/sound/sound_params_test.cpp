@@ -3,8 +3,8 @@
 #include <string>
 
 #include "services/sound/music.h"
-#include "services/text/parser.h"
 #include "services/sound/sound.h"
+#include "services/text/parser.h"
 #include "tests/support/def_text.h"
 
 namespace {

@@ -32,7 +32,8 @@ TEST(WavSanitize, KeepsOnlyTheChunksTheMixerNeeds) {
                           .str();
     std::string out;
     ASSERT_TRUE(WavSanitize(wav, &out));
-    std::string expected = wav.substr(0, 12) + fmt + Chunk("fact", std::string(4, '\0')) + Chunk("list", "abc") + data;
+    std::string expected =
+        wav.substr(0, 12) + fmt + Chunk("fact", std::string(4, '\0')) + Chunk("list", "abc") + data;
     EXPECT_EQ(out, expected);  // the RIFF size is left as it was
 }
 

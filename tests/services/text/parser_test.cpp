@@ -154,7 +154,7 @@ TEST_F(ParserTest, GroupMatching) {
     struct {
         const char* name;
         const char* k;  // value of k in the selected group, null when not found
-    } cases[] = {{"info", "first"}, {"INFO", "first"}, {"Info 2", "<absent>"}, {" Info ", "<absent>"},
+    } cases[] = {{"info", "first"}, {"INFO", "first"},    {"Info 2", "<absent>"}, {" Info ", "<absent>"},
                  {"Inf", nullptr},  {"Info] x", "first"}, {"", nullptr}};
     for (const auto& c : cases) {
         int32_t off = TPFindGroup(p.get(), c.name);
@@ -183,7 +183,8 @@ TEST_F(ParserTest, GroupMatching) {
 
 TEST_F(ParserTest, LanguagePrefixIsTriedFirst) {
     TPSetLanguage("jap");  // only three characters count
-    std::string both = DefText().Group("Info").Key("n", "plain").LangGroup("jap", "Info").Key("n", "local").str();
+    std::string both =
+        DefText().Group("Info").Key("n", "plain").LangGroup("jap", "Info").Key("n", "local").str();
     std::string plain = DefText().Group("Info").Key("n", "plain").str();
     TextParserPtr p = ParseDefText(both);
     EXPECT_STREQ(p->languagePrefix, "jap");
@@ -209,9 +210,9 @@ TEST_F(ParserTest, KeyMatching) {
         const char* line;
         const char* value;  // for the key pos
     } cases[] = {
-        {"pos = 10,20", "10,20"},   {"pos=10,20", "10,20"}, {"POS\t= 10,20", "10,20"},
-        {"pos.x = 3", "<absent>"},  {"pos", "<absent>"},    {"pos\tx", ""},
-        {"pos = a = b", "a = b"},   {"position = 1", "<absent>"}, {"pos =", ""},
+        {"pos = 10,20", "10,20"},  {"pos=10,20", "10,20"},       {"POS\t= 10,20", "10,20"},
+        {"pos.x = 3", "<absent>"}, {"pos", "<absent>"},          {"pos\tx", ""},
+        {"pos = a = b", "a = b"},  {"position = 1", "<absent>"}, {"pos =", ""},
     };
     for (const auto& c : cases) {
         TextParserPtr p = ParseDefText(std::string("[G]\n") + c.line + "\n");
@@ -287,10 +288,18 @@ TEST_F(ParserTest, IntAndFloatValues) {
         int32_t i;
         float f;
     } cases[] = {
-        {"3.7", 3, 3.7f},        {"abc", 0, 0.0f},           {"  -12x", -12, -12.0f},
-        {"+5", 5, 5.0f},         {"1.9", 1, 1.9f},           {"99999999999", INT32_MAX, 99999999999.0f},
-        {"-99999999999", INT32_MIN, -99999999999.0f}, {"0x10", 0, 16.0f}, {"", 0, 0.0f},
-        {"1e999", 1, INFINITY},  {"-1e39", -1, -INFINITY},   {"010", 10, 10.0f},
+        {"3.7", 3, 3.7f},
+        {"abc", 0, 0.0f},
+        {"  -12x", -12, -12.0f},
+        {"+5", 5, 5.0f},
+        {"1.9", 1, 1.9f},
+        {"99999999999", INT32_MAX, 99999999999.0f},
+        {"-99999999999", INT32_MIN, -99999999999.0f},
+        {"0x10", 0, 16.0f},
+        {"", 0, 0.0f},
+        {"1e999", 1, INFINITY},
+        {"-1e39", -1, -INFINITY},
+        {"010", 10, 10.0f},
     };
     for (const auto& c : cases) {
         TextParserPtr p = ParseDefText(std::string("v = ") + c.text + "\n");
@@ -310,13 +319,26 @@ TEST_F(ParserTest, ScanIntegerLists) {
         int count;
         int32_t a, b;
     } cases[] = {
-        {"10, 20", "%i,%i", 2, 10, 20}, {"10,20", "%i,%i", 2, 10, 20},  {"10 ,20", "%i,%i", 1, 10, -1},
-        {"5,", "%i,%i", 1, 5, -1},      {"", "%i,%i", 0, -1, -1},       {"1,2,3", "%i,%i", 2, 1, 2},
-        {"7", "%i,%i", 1, 7, -1},       {"010", "%i", 1, 10, -1},       {",5", "%i,%i", 1, -1, 5},
-        {"ff, 17", "%x,%o", 2, 255, 15}, {"3 4", "%d %d", 2, 3, 4},     {"3    4", "%d %d", 2, 3, 4},
-        {"-1", "%u", 1, -1, -1},        {"4294967295", "%lu", 1, -1, -1}, {"99999999999", "%ld", 1, INT32_MAX, -1},
-        {"x", "%d", 0, -1, -1},         {"5", "", 0, -1, -1},           {"5%", "%d%%", 1, 5, -1},
-        {"1;2", "%d,%d", 1, 1, -1},     {"1,2", "%d,%d%d", 2, 1, 2},
+        {"10, 20", "%i,%i", 2, 10, 20},
+        {"10,20", "%i,%i", 2, 10, 20},
+        {"10 ,20", "%i,%i", 1, 10, -1},
+        {"5,", "%i,%i", 1, 5, -1},
+        {"", "%i,%i", 0, -1, -1},
+        {"1,2,3", "%i,%i", 2, 1, 2},
+        {"7", "%i,%i", 1, 7, -1},
+        {"010", "%i", 1, 10, -1},
+        {",5", "%i,%i", 1, -1, 5},
+        {"ff, 17", "%x,%o", 2, 255, 15},
+        {"3 4", "%d %d", 2, 3, 4},
+        {"3    4", "%d %d", 2, 3, 4},
+        {"-1", "%u", 1, -1, -1},
+        {"4294967295", "%lu", 1, -1, -1},
+        {"99999999999", "%ld", 1, INT32_MAX, -1},
+        {"x", "%d", 0, -1, -1},
+        {"5", "", 0, -1, -1},
+        {"5%", "%d%%", 1, 5, -1},
+        {"1;2", "%d,%d", 1, 1, -1},
+        {"1,2", "%d,%d%d", 2, 1, 2},
     };
     for (const auto& c : cases) {
         int32_t a = -1, b = -1;
@@ -395,8 +417,8 @@ TEST_F(ParserTest, Unquote) {
         {"\"abc", 0, "\"abc"},
         {"\"a\\\"b\\\\c\"", 1, "a\"b\\c"},
         {"\"\\n\\t\\r\\a\\b\\f\\v\\'\\?\"", 1, "\n\t\r\a\b\f\v'?"},
-        {"\"x\\qy\"", 1, "xy"},       // an unknown escape drops both characters
-        {"\"end\\\"", 1, "end\""},    // a backslash before the closing quote makes it a quote
+        {"\"x\\qy\"", 1, "xy"},     // an unknown escape drops both characters
+        {"\"end\\\"", 1, "end\""},  // a backslash before the closing quote makes it a quote
         {"\"\\\"", 1, "\""},
         {"\"a;b", 0, "\"a;b"},
     };
@@ -413,7 +435,8 @@ TEST_F(ParserTest, Unquote) {
 
 TEST_F(ParserTest, StringGetters) {
     std::string longValue(600, 'q');
-    TextParserPtr p = ParseDefText("name = \"Vexa Ra\"\nlong = " + longValue + "\nq = \"a;b\"\nesc = \"x\\ty\"\n");
+    TextParserPtr p =
+        ParseDefText("name = \"Vexa Ra\"\nlong = " + longValue + "\nq = \"a;b\"\nesc = \"x\\ty\"\n");
     std::string s;
     EXPECT_EQ(TPGetString(p.get(), "name", &s), 1);
     EXPECT_EQ(s, "\"Vexa Ra\"");  // as written
@@ -445,7 +468,8 @@ TEST_F(ParserTest, GroupWalksAndLineWalks) {
     p->currentGroup = -1;
     std::vector<std::string> headers;
     while (const char* h = TPNextGroup(p.get())) headers.emplace_back(h);
-    EXPECT_EQ(headers, (std::vector<std::string>{"[Begin Action 10]", "[Statedef 200]", "[begin action 20]"}));
+    EXPECT_EQ(headers,
+              (std::vector<std::string>{"[Begin Action 10]", "[Statedef 200]", "[begin action 20]"}));
     EXPECT_EQ(p->currentGroup, 3);
     EXPECT_EQ(TPNextGroup(p.get()), nullptr);
 

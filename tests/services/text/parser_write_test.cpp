@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +26,7 @@ TEST_F(ParserWriteTest, SetValueKeepsCommentsInTheirColumn) {
         {"Difficulty = 4   ; 1 to 8", "difficulty", "6", "Difficulty = 6   ; 1 to 8"},
         {"FirstRun=1", "FirstRun", "0", "FirstRun=0"},
         {"Life=100;percent", "Life", "80", "Life=80 ;percent"},
-        {"a=1;c", "a", "12345", "a=12345;c"},  // a longer value pushes the comment right
+        {"a=1;c", "a", "12345", "a=12345;c"},    // a longer value pushes the comment right
         {"  a =\t 7  ", "a", "8", "  a =\t 8"},  // blanks after "=" stay, trailing ones go
         {"a = 1 ; x ; y", "a", "22", "a = 22; x ; y"},
         {"a = 1 ; x ; y", "a", "2", "a = 2 ; x ; y"},
@@ -96,8 +95,9 @@ TEST_F(ParserWriteTest, SaveKeepsEveryByteButTheNewValue) {
     TPSelectGroup(p.get(), "Sound");
     ASSERT_EQ(TPSetValue(p.get(), "Volume", "%i", 55), 1);
     EXPECT_EQ(TPSaveConfig(p.get()), 1);
-    std::string want = "\xEF\xBB\xBF; head\r\n[Config]\r\nFirstRun = 0   ; once\r\n\r\n[Video]\nWidth=1280\r" +
-                       longLine + "\n\t\n[Sound]\r\nVolume = 55";
+    std::string want =
+        "\xEF\xBB\xBF; head\r\n[Config]\r\nFirstRun = 0   ; once\r\n\r\n[Video]\nWidth=1280\r" + longLine +
+        "\n\t\n[Sound]\r\nVolume = 55";
     EXPECT_EQ(ReadFile(kCfg), want);
     EXPECT_FALSE(FileExists("data/zemra.cfg.tmp"));
 

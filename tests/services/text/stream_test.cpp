@@ -36,11 +36,9 @@ TEST_F(StreamTest, EveryKindReadsTheSameLines) {
         int size;
         std::vector<std::string> lines;
     } cases[] = {
-        {"a\nbc\n", 64, {"a\n", "bc\n"}},
-        {"a\r\nbc\r\n", 64, {"a\r", "\n", "bc\r", "\n"}},
+        {"a\nbc\n", 64, {"a\n", "bc\n"}},       {"a\r\nbc\r\n", 64, {"a\r", "\n", "bc\r", "\n"}},
         {"a\rbc\rd", 64, {"a\r", "bc\r", "d"}},  // CR-only text ends lines the same way from a file
-        {"abcdef\n", 4, {"abc", "def", "\n"}},
-        {"", 64, {}},
+        {"abcdef\n", 4, {"abc", "def", "\n"}},  {"", 64, {}},
         {std::string("x\0y\n", 4), 64, {"x"}},  // a zero byte ends the C string, not the line
     };
     for (Source src : kAllSources) {
@@ -171,15 +169,23 @@ TEST_F(StreamTest, OpenResolvesContentPaths) {
 TEST_F(StreamTest, ZipEntryNamesIgnoreOnlyAsciiCase) {
     std::string longName(255, 'n');
     std::string tooLong(256, 'n');
-    WriteZip("c.zip", {{"vex.def", "1"}, {"sub/vex.def", "2"}, {"\xC3\x84rger.txt", "3"}, {longName, "4"},
-                       {tooLong, "5"}});
+    WriteZip(
+        "c.zip",
+        {{"vex.def", "1"}, {"sub/vex.def", "2"}, {"\xC3\x84rger.txt", "3"}, {longName, "4"}, {tooLong, "5"}});
     struct {
         std::string name;
         int found;  // the byte read, or 0 when not found
     } cases[] = {
-        {"Vex.DEF", '1'},          {"VEX.DEF", '1'},         {"SUB/VEX.def", '2'}, {"sub\\vex.def", 0},
-        {"\xC3\xA4rger.txt", 0},   {"\xC3\x84RGER.TXT", '3'}, {"vex", 0},          {"", 0},
-        {longName, '4'},           {tooLong, 0},
+        {"Vex.DEF", '1'},
+        {"VEX.DEF", '1'},
+        {"SUB/VEX.def", '2'},
+        {"sub\\vex.def", 0},
+        {"\xC3\xA4rger.txt", 0},
+        {"\xC3\x84RGER.TXT", '3'},
+        {"vex", 0},
+        {"", 0},
+        {longName, '4'},
+        {tooLong, 0},
     };
     for (const auto& c : cases) {
         MFerror = 0;
