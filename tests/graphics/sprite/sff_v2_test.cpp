@@ -244,7 +244,7 @@ TEST_F(SffV2Test, IndexedDepthsTakeOneBytePerPixel) {
     Palette override;
     std::vector<uint8_t> colours = Rgba(256, 1);
     ASSERT_EQ(PalInit(&override, 256, colours.data(), 0), 1);
-    Scene scene(16, 16, 0x1234);
+    BlitScene scene(16, 16, 0x1234);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         int32_t slot = PoolFind(set->sprites, 0, int32_t(i));
