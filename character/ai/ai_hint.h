@@ -69,16 +69,16 @@ constexpr int32_t kAiAirTableSize = 40;
 
 // Stance extents, in this order.
 enum : int32_t {
-    kAiStanceStand = 0,  // state 0
-    kAiStanceWalk = 1,   // state 20
-    kAiStanceCrouch = 2, // state 11
-    kAiStanceJump = 3,   // state 50
+    kAiStanceStand = 0,   // state 0
+    kAiStanceWalk = 1,    // state 20
+    kAiStanceCrouch = 2,  // state 11
+    kAiStanceJump = 3,    // state 50
     kAiStanceCount = 4,
 };
 
 // Entries have tag 0 and the state number as key. The block owns its pools.
 struct AiHintBlock {
-    Pool<AiHint>* ground;  // moves started standing or crouching
-    Pool<AiHint>* air;     // moves started in the air
+    Pool<AiHint>* ground;               // moves started standing or crouching
+    Pool<AiHint>* air;                  // moves started in the air
     AiExtents stances[kAiStanceCount];  // raw body-box extents
 };

@@ -30,12 +30,12 @@ struct Projectile {
     int32_t hitsLeft;
     int32_t age;
     int32_t stateTime;
-    int32_t hitPauseTime;  // countdown
+    int32_t hitPauseTime;   // countdown
     int32_t missCountdown;  // while above 0 it cannot hit players
     int32_t missTime;       // projmisstime
     int32_t facing;
     int32_t removeOnHit;
-    int32_t removeTime;  // -1 unlimited
+    int32_t removeTime;    // -1 unlimited
     int32_t shadowColour;  // 0 none, -1 the stage's, else a frame-buffer colour
     float posX;
     float posY;
