@@ -290,61 +290,98 @@ int TrigCompile(const char* text, CharData* charData, ExprWord* words, uint8_t* 
     return TrigCompileChecked(text, charData, words, kinds, room, end, &roomExceeded);
 }
 
-int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, uint8_t* kinds, int room,
-                       const char** end, bool* roomExceeded) {
+namespace {
+
+// One trigger reference being compiled: the read position, the name read last
+// and the partly built trigger. It owns the trigger's contents and the argument
+// elements already written before it, and frees both unless they were handed
+// over to the compiled program.
+struct TrigBuild {
+    const char* text;
+    const char* p;
+    CharData* charData;
+    ExprWord* words;
+    uint8_t* kinds;
+    int room;
+    int32_t version;
+    std::string_view name;
+    uint8_t cls = 0;
     Trigger t{};
     int argElements = 0;
-    const int32_t version = charData ? charData->engineVersion : 0;
-    const char* p = text;
-    std::string_view name;
-    const TrigName* entry;
-    uint8_t cls = 0;
+    bool handedOver = false;
 
-    auto readName = [&] {
+    TrigBuild(const char* text_, CharData* charData_, ExprWord* words_, uint8_t* kinds_, int room_)
+        : text(text_),
+          p(text_),
+          charData(charData_),
+          words(words_),
+          kinds(kinds_),
+          room(room_),
+          version(charData_ ? charData_->engineVersion : 0) {}
+    TrigBuild(const TrigBuild&) = delete;
+    TrigBuild& operator=(const TrigBuild&) = delete;
+    ~TrigBuild() {
+        if (handedOver) return;
+        ExprFreeTriggers(words, kinds, argElements);
+        TrigFreeContents(&t);
+    }
+
+    void ReadName() {
         const char* start = p;
         while (ScanIsNameChar(static_cast<unsigned char>(*p))) ++p;
         name = std::string_view(start, size_t(p - start));
         p = ScanSkipSpace(p);
-    };
-    readName();
-
-    if (int redirect = TrigRedirectFromName(name)) {
-        t.redirect = redirect;
-        switch (redirect) {
-            case kRedirectTarget:
-            case kRedirectPlayerId:
-                ExprSetInt(&t.redirectId, -1);
-                break;
-            case kRedirectParent:
-            case kRedirectRoot:
-                break;
-            default:
-                ExprSetInt(&t.redirectId, 0);
-                break;
-        }
-        if (redirect != kRedirectParent && redirect != kRedirectRoot && *p == '(') {
-            const char* stop;
-            if (!ExprCompile(p + 1, &t.redirectId, charData, &stop, 1) || *stop != ')') goto fail;
-            p = ScanSkipSpace(stop + 1);
-        } else if (redirect == kRedirectPlayerId) {
-            goto fail;
-        }
-        if (*p != ',') goto fail;
-        p = ScanSkipSpace(p + 1);
-        readName();
     }
+    int NameLength() const { return int(name.size()); }
+};
 
-    entry = TrigLookupName(name);
-    if (entry) {
+// "parent, name", "helper(id), name", ...: a leading redirection, then the
+// trigger's own name. Nothing to do when the first name redirects nowhere.
+bool TrigReadRedirect(TrigBuild& b) {
+    int redirect = TrigRedirectFromName(b.name);
+    if (!redirect) return true;
+    Trigger& t = b.t;
+    t.redirect = redirect;
+    switch (redirect) {
+        case kRedirectTarget:
+        case kRedirectPlayerId:
+            ExprSetInt(&t.redirectId, -1);
+            break;
+        case kRedirectParent:
+        case kRedirectRoot:
+            break;
+        default:
+            ExprSetInt(&t.redirectId, 0);
+            break;
+    }
+    if (redirect != kRedirectParent && redirect != kRedirectRoot && *b.p == '(') {
+        const char* stop;
+        if (!ExprCompile(b.p + 1, &t.redirectId, b.charData, &stop, 1) || *stop != ')') return false;
+        b.p = ScanSkipSpace(stop + 1);
+    } else if (redirect == kRedirectPlayerId) {
+        return false;
+    }
+    if (*b.p != ',') return false;
+    b.p = ScanSkipSpace(b.p + 1);
+    b.ReadName();
+    return true;
+}
+
+// The trigger code of the name: a full name, or one of the prefixed families
+// (win..., lose..., projhit<N>, ...), then the declared-version check.
+bool TrigResolveName(TrigBuild& b) {
+    Trigger& t = b.t;
+    std::string_view name = b.name;
+    if (const TrigName* entry = TrigLookupName(name)) {
         t.code = entry->code;
         t.isFloat = entry->isFloat;
         t.extra1 = entry->extra1;
-        cls = entry->cls;
+        b.cls = entry->cls;
     } else if (StartsWithI(name, "win") || StartsWithI(name, "lose")) {
         bool win = StartsWithI(name, "win");
         std::string_view rest = name.substr(win ? 3 : 4);
         t.code = win ? kTrigWin : kTrigLose;
-        cls = kTrigPrefix;
+        b.cls = kTrigPrefix;
         if (rest.empty()) {
             t.extra1 = -1;
         } else if (rest.size() >= 2 && ToLowerChar(rest[0]) == 'k' && ToLowerChar(rest[1]) == 'o') {
@@ -353,8 +390,8 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
             t.extra1 = 3;
         } else {
             ErrorMessage.Printf(win ? "Invalid win trigger: %.*s" : "Invalid lose trigger: %.*s",
-                                int(name.size()), name.data());
-            goto fail;
+                                b.NameLength(), name.data());
+            return false;
         }
     } else if (StartsWithI(name, "projhit") || StartsWithI(name, "projguarded") ||
                StartsWithI(name, "projcontact")) {
@@ -369,21 +406,26 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
             t.code = kTrigProjContact;
             prefix = 11;
         }
-        cls = kTrigPrefix;
+        b.cls = kTrigPrefix;
         t.extra1 = LeadingDigits(name.substr(prefix));
     } else {
-        ErrorMessage.Printf("Invalid trigger: %.*s", int(name.size()), name.data());
-        goto fail;
+        ErrorMessage.Printf("Invalid trigger: %.*s", b.NameLength(), name.data());
+        return false;
     }
-
-    if (int32_t minVersion = TrigMinVersion(t.code); minVersion && version < minVersion) {
-        ErrorMessage.Printf("Trigger not valid for zemraversion of character: %.*s", int(name.size()),
+    if (int32_t minVersion = TrigMinVersion(t.code); minVersion && b.version < minVersion) {
+        ErrorMessage.Printf("Trigger not valid for zemraversion of character: %.*s", b.NameLength(),
                             name.data());
-        goto fail;
+        return false;
     }
+    return true;
+}
 
-    // Arguments.
-    if (*p == '(') {
+// The parenthesised arguments: expressions compiled ahead of the trigger
+// element for the functions, three branch expressions kept by cond. A "(" after
+// numexplod, numtarget, ishelper or numhelper selects their id form.
+bool TrigReadArguments(TrigBuild& b) {
+    Trigger& t = b.t;
+    if (*b.p == '(') {
         switch (t.code) {
             case kTrigNumExplod:
                 t.code = kTrigNumExplodId;
@@ -402,90 +444,92 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
         }
     }
     if (TrigArgCount(t.code) > 0) {
-        if (*p != '(') goto fail;
+        if (*b.p != '(') return false;
         const char* format = t.code == kTrigLog ? "nn:)" : t.code == kTrigIfElse ? "nnn:)" : "n:)";
         const char* stop;
-        int elements = 0;
-        int args = TrigParseFuncArgs(p + 1, format, charData, &stop, words, kinds, &elements, room);
-        if (args != TrigArgCount(t.code) || *stop != ')') {
-            ExprFreeTriggers(words, kinds, elements);
-            goto fail;
-        }
-        argElements = elements;
-        p = stop + 1;
+        int args =
+            TrigParseFuncArgs(b.p + 1, format, b.charData, &stop, b.words, b.kinds, &b.argElements, b.room);
+        if (args != TrigArgCount(t.code) || *stop != ')') return false;
+        b.p = stop + 1;
     } else if (t.code == kTrigCond) {
-        if (*p != '(') goto fail;
+        if (*b.p != '(') return false;
         Expr* branches = nullptr;
         const char* stop;
-        int args = TrigParseCondArgs(p + 1, charData, &stop, &branches);
+        int args = TrigParseCondArgs(b.p + 1, b.charData, &stop, &branches);
         t.data = branches;
-        if (args != 3 || *stop != ')') goto fail;
+        if (args != 3 || *stop != ')') return false;
         t.ival1 = 3;
-        p = stop + 1;
+        b.p = stop + 1;
     }
+    return true;
+}
 
-    // Named parameters.
-    if (t.code == kTrigGetHitVar || t.code == kTrigConst || t.code == kTrigStageVar) {
-        const char* kind = t.code == kTrigGetHitVar ? "gethitvar"
-                           : t.code == kTrigConst   ? "const"
-                                                    : "stagevar";
-        if (*p != '(') {
-            ErrorMessage.Printf("Need to specify %s(varname): %.*s", kind, int(name.size()), name.data());
-            goto fail;
-        }
-        std::string_view param;
-        const char* q = ScanSkipSpace(ReadParamName(ScanSkipSpace(p + 1), &param));
-        std::string lowered = LowerCopy(param);
-        if (t.code == kTrigStageVar) {
-            if (*q != 0) {
-                ErrorMessage.Printf("Invalid varname %s in: %.*s", lowered.c_str(), int(name.size()),
-                                    name.data());
-            } else {
-                ErrorMessage.Printf("Missing closing parenthesis: %.*s", int(name.size()), name.data());
-            }
-            goto fail;
-        }
-        if (*q != ')') {
-            ErrorMessage.Printf("Missing closing parenthesis: %.*s", int(name.size()), name.data());
-            goto fail;
-        }
-        const TrigParamName* row =
-            t.code == kTrigGetHitVar ? TrigLookupGetHitVar(lowered, version) : TrigLookupConst(lowered);
-        if (!row) {
-            ErrorMessage.Printf(
-                t.code == kTrigGetHitVar ? "Invalid varname %s in: %.*s" : "Invalid cnstname %s in: %.*s",
-                lowered.c_str(), int(name.size()), name.data());
-            goto fail;
-        }
-        t.ival1 = row->index;
-        t.isFloat = row->isFloat;
-        p = q + 1;
+// "(varname)" of gethitvar, const and stagevar.
+bool TrigReadNamedParam(TrigBuild& b) {
+    Trigger& t = b.t;
+    if (t.code != kTrigGetHitVar && t.code != kTrigConst && t.code != kTrigStageVar) return true;
+    const char* kind = t.code == kTrigGetHitVar ? "gethitvar" : t.code == kTrigConst ? "const" : "stagevar";
+    if (*b.p != '(') {
+        ErrorMessage.Printf("Need to specify %s(varname): %.*s", kind, b.NameLength(), b.name.data());
+        return false;
     }
+    std::string_view param;
+    const char* q = ScanSkipSpace(ReadParamName(ScanSkipSpace(b.p + 1), &param));
+    std::string lowered = LowerCopy(param);
+    if (t.code == kTrigStageVar) {
+        if (*q != 0) {
+            ErrorMessage.Printf("Invalid varname %s in: %.*s", lowered.c_str(), b.NameLength(),
+                                b.name.data());
+        } else {
+            ErrorMessage.Printf("Missing closing parenthesis: %.*s", b.NameLength(), b.name.data());
+        }
+        return false;
+    }
+    if (*q != ')') {
+        ErrorMessage.Printf("Missing closing parenthesis: %.*s", b.NameLength(), b.name.data());
+        return false;
+    }
+    const TrigParamName* row =
+        t.code == kTrigGetHitVar ? TrigLookupGetHitVar(lowered, b.version) : TrigLookupConst(lowered);
+    if (!row) {
+        ErrorMessage.Printf(
+            t.code == kTrigGetHitVar ? "Invalid varname %s in: %.*s" : "Invalid cnstname %s in: %.*s",
+            lowered.c_str(), b.NameLength(), b.name.data());
+        return false;
+    }
+    t.ival1 = row->index;
+    t.isFloat = row->isFloat;
+    b.p = q + 1;
+    return true;
+}
 
-    // Value parts.
+// "= n" of animelem, timemod and the projectile contact triggers, and the x, y
+// (or z) that follows a component trigger.
+bool TrigReadValue(TrigBuild& b) {
+    Trigger& t = b.t;
     if (t.code == kTrigAnimElem || t.code == kTrigTimeMod) {
         int32_t value = 0;
-        const char* q = ReadValuePart(p, &value);
-        if (!q) goto fail;
+        const char* q = ReadValuePart(b.p, &value);
+        if (!q) return false;
         if (t.code == kTrigAnimElem) {
             if (value < 1) {
                 ErrorMessage.Set("Anim must be > 0");
-                goto fail;
+                return false;
             }
             t.extra1 = value - 1;
         } else {
-            if (value < 1) goto fail;
+            if (value < 1) return false;
             t.extra1 = value;
         }
-        p = q;
+        b.p = q;
     } else if (t.code == kTrigProjHit || t.code == kTrigProjGuarded || t.code == kTrigProjContact) {
-        const char* q = ReadValuePart(p, &t.extra2);
-        if (!q) goto fail;
-        p = q;
-    } else if (cls == kTrigComponent || t.code == kTrigComponentNoName) {
+        const char* q = ReadValuePart(b.p, &t.extra2);
+        if (!q) return false;
+        b.p = q;
+    } else if (b.cls == kTrigComponent || t.code == kTrigComponentNoName) {
         t.isFloat = 1;
-        p = ScanSkipSpace(p);
-        switch (ToLowerChar(*p)) {
+        b.p = ScanSkipSpace(b.p);
+        switch (ToLowerChar(*b.p)) {
             case 'x':
                 t.ival1 = 0;
                 break;
@@ -493,47 +537,53 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
                 t.ival1 = 1;
                 break;
             case 'z':
-                if (version >= kVersion1_0) goto fail;
+                if (b.version >= kVersion1_0) return false;
                 t.ival1 = 2;
                 break;
             default:
-                goto fail;
+                return false;
         }
-        ++p;
+        ++b.p;
     }
+    return true;
+}
 
-    // Comparison parts.
-    p = ScanSkipSpace(p);
+// The comparison parts the trigger itself holds: a command label, a state or
+// move type letter, a team mode, HitDef attributes, a quoted name, or the
+// comparison of animelem, timemod and the projectile contact triggers.
+bool TrigReadComparison(TrigBuild& b) {
+    Trigger& t = b.t;
+    b.p = ScanSkipSpace(b.p);
     switch (t.code) {
         case kTrigCommand: {
-            const char* q = ReadEqualsPart(text, p, &t);
-            if (!q || *q != '"') goto fail;
+            const char* q = ReadEqualsPart(b.text, b.p, &t);
+            if (!q || *q != '"') return false;
             const char* stop;
-            if (!TrigResolveCommand(q + 1, &t, charData, &stop)) {
+            if (!TrigResolveCommand(q + 1, &t, b.charData, &stop)) {
                 LibraryErrorMessage.Set("Couldn't parse command.");
-                goto fail;
+                return false;
             }
-            if (*stop != '"') goto fail;
-            p = stop + 1;
-            break;
+            if (*stop != '"') return false;
+            b.p = stop + 1;
+            return true;
         }
         case kTrigStateType:
         case kTrigP2StateType:
         case kTrigMoveType:
         case kTrigP2MoveType: {
-            const char* q = ReadEqualsPart(text, p, &t);
-            if (!q) goto fail;
-            const char* letters = (t.code == kTrigStateType || t.code == kTrigP2StateType) ? "scal" : "iah";
+            const char* q = ReadEqualsPart(b.text, b.p, &t);
+            if (!q) return false;
+            bool stateType = t.code == kTrigStateType || t.code == kTrigP2StateType;
+            const char* letters = stateType ? "scal" : "iah";
             const char* hit = *q ? std::strchr(letters, ToLowerChar(*q)) : nullptr;
-            if (!hit) goto fail;
-            t.ival1 =
-                int32_t(hit - letters) + ((t.code == kTrigStateType || t.code == kTrigP2StateType) ? 1 : 0);
-            p = q + 1;
-            break;
+            if (!hit) return false;
+            t.ival1 = int32_t(hit - letters) + (stateType ? 1 : 0);
+            b.p = q + 1;
+            return true;
         }
         case kTrigTeamMode: {
-            const char* q = ReadEqualsPart(text, p, &t);
-            if (!q) goto fail;
+            const char* q = ReadEqualsPart(b.text, b.p, &t);
+            if (!q) return false;
             const char* wordEnd = q;
             while (*wordEnd && !IsSpaceAscii(static_cast<unsigned char>(*wordEnd)) && *wordEnd != ',' &&
                    *wordEnd != ')')
@@ -546,80 +596,88 @@ int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, ui
             } else if (word == "turns") {
                 t.ival1 = 3;
             } else {
-                ErrorMessage.Printf("Invalid TeamMode %s in %.*s", q, int(name.size()), name.data());
-                goto fail;
+                ErrorMessage.Printf("Invalid TeamMode %s in %.*s", q, b.NameLength(), b.name.data());
+                return false;
             }
-            p = wordEnd;
-            break;
+            b.p = wordEnd;
+            return true;
         }
         case kTrigHitDefAttr: {
-            const char* q = ReadEqualsPart(text, p, &t);
-            if (!q) goto fail;
+            const char* q = ReadEqualsPart(b.text, b.p, &t);
+            if (!q) return false;
             const char* stop = q;
             int32_t bits = SCtrlParseHitAttr(q, &stop);
-            if (bits == -1) goto fail;
+            if (bits == -1) return false;
             t.ival1 = bits;
-            p = stop;
-            break;
+            b.p = stop;
+            return true;
         }
         case kTrigAnimElem:
         case kTrigProjHit:
         case kTrigProjGuarded:
         case kTrigProjContact: {
             const char* stop;
-            if (TrigParseCompare(p, &t, &stop)) {
-                p = stop;
+            if (TrigParseCompare(b.p, &t, &stop)) {
+                b.p = stop;
             } else {
                 t.compareOp = kCmpRangeCC;
                 t.ival1 = 0;
                 t.ival2 = 0;
             }
-            break;
+            return true;
         }
         case kTrigTimeMod: {
             const char* stop;
-            if (!TrigParseCompare(p, &t, &stop)) goto fail;
-            p = stop;
-            break;
+            if (!TrigParseCompare(b.p, &t, &stop)) return false;
+            b.p = stop;
+            return true;
         }
         default:
-            if (IsNameCode(t.code)) {
-                const char* q = ReadEqualsPart(text, p, &t);
-                if (!q || *q != '"') goto fail;
-                const char* close = std::strchr(q + 1, '"');
-                if (!close) goto fail;
-                t.data = strndup(q + 1, size_t(close - (q + 1)));
-                if (!t.data) {
-                    OutOfMemoryFlag = 1;
-                    goto fail;
-                }
-                t.ival1 = 1;
-                p = close + 1;
-            }
             break;
     }
+    if (!IsNameCode(t.code)) return true;
+    const char* q = ReadEqualsPart(b.text, b.p, &t);
+    if (!q || *q != '"') return false;
+    const char* close = std::strchr(q + 1, '"');
+    if (!close) return false;
+    t.data = strndup(q + 1, size_t(close - (q + 1)));
+    if (!t.data) {
+        OutOfMemoryFlag = 1;
+        return false;
+    }
+    t.ival1 = 1;
+    b.p = close + 1;
+    return true;
+}
 
-    if (argElements + 1 > room) {
+// Writes the trigger element after its arguments; the build no longer owns either.
+bool TrigEmit(TrigBuild& b, bool* roomExceeded) {
+    if (b.argElements + 1 > b.room) {
         *roomExceeded = true;
-        ExprFreeTriggers(words, kinds, argElements);
-        goto fail;
+        return false;
     }
-    {
-        auto* record = new (std::nothrow) Trigger(t);
-        if (!record) {
-            OutOfMemoryFlag = 1;
-            ExprFreeTriggers(words, kinds, argElements);
-            goto fail;
-        }
-        words[argElements].trig = record;
-        kinds[argElements] = kExprTrig;
+    auto* record = new (std::nothrow) Trigger(b.t);
+    if (!record) {
+        OutOfMemoryFlag = 1;
+        return false;
     }
-    *end = p;
-    return argElements + 1;
+    b.words[b.argElements].trig = record;
+    b.kinds[b.argElements] = kExprTrig;
+    b.handedOver = true;
+    return true;
+}
 
-fail:
-    TrigFreeContents(&t);
-    return 0;
+}  // namespace
+
+int TrigCompileChecked(const char* text, CharData* charData, ExprWord* words, uint8_t* kinds, int room,
+                       const char** end, bool* roomExceeded) {
+    TrigBuild b(text, charData, words, kinds, room);
+    b.ReadName();
+    if (!TrigReadRedirect(b) || !TrigResolveName(b) || !TrigReadArguments(b) || !TrigReadNamedParam(b) ||
+        !TrigReadValue(b) || !TrigReadComparison(b) || !TrigEmit(b, roomExceeded))
+        return 0;
+    *end = b.p;
+    return b.argElements + 1;
 }
 
 int trigcpy(const Trigger* src, Trigger* dst) {

@@ -152,12 +152,29 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
         SffOutOfMemory();
         return nullptr;
     }
+    // A chain that leads back to a subfile already read would load it again in
+    // place of the ones it skips: every offset may be visited once.
+    std::vector<bool> visited;
+    try {
+        visited.assign(size_t(fileSize), false);
+    } catch (const std::bad_alloc&) {
+        SprSetFree(set);
+        SffOutOfMemory();
+        return nullptr;
+    }
     PaletteChain chain;
     int32_t loaded = 0;
     int64_t imageBytes = 0;  // subfiles never share bytes: all images fit in the file
     bool ok = true;
     for (uint32_t i = 0; i < count && ok && !(list && loaded >= wanted); ++i) {
         Subfile sf;
+        if (offset < visited.size()) {
+            if (visited[offset]) {
+                ok = SffFail("Sprite file: subfile %u leads back to offset %u.", i, offset);
+                break;
+            }
+            visited[offset] = true;
+        }
         if (!ReadSubfile(stream, offset, fileSize, &sf)) {
             ok = SffFail("Sprite file: cannot read subfile %u at offset %u.", i, offset);
             break;

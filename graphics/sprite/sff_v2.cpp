@@ -315,7 +315,7 @@ bool V2Loader::LoadSprite(size_t i) {
                            n.height);
         }
         // Row offsets are ints: a picture past that is broken, not a lack of memory.
-        if (n.height > 1 && int64_t(n.width) * ((n.depth + 7) / 8) * (n.height - 1) > INT32_MAX) {
+        if (n.height > 1 && int64_t(n.width) * SprBytesPerPixel(n.depth) * (n.height - 1) > INT32_MAX) {
             return SffFail("Sprite file: sprite %u,%u of %i x %i at %u bits is too large.", n.group, n.number,
                            n.width, n.height, n.depth);
         }
@@ -342,8 +342,9 @@ bool V2Loader::LoadSprite(size_t i) {
             if (!data) return false;
             s.storage = n.compression;
             s.dataSize = int32_t(n.length);
-            // Raw pixels must cover the picture, which the blitters read whole.
-            int64_t rawBytes = int64_t(n.width) * n.height * ((n.depth + 7) / 8);
+            // Raw pixels must cover the picture, which the blitters read whole
+            // at one byte per pixel whatever indexed depth the node states.
+            int64_t rawBytes = int64_t(n.width) * n.height * SprBytesPerPixel(n.depth);
             if (s.storage != kSprRaw || n.length >= rawBytes) s.data = const_cast<uint8_t*>(data);
             if (s.storage != kSprRaw) {
                 s.cacheKey = SprNewCacheKey();

@@ -252,6 +252,26 @@ TEST(SffV1, SubfileChainOverItselfFails) {
     EXPECT_FALSE(ErrorMessage.empty());
 }
 
+TEST(SffV1, SubfileLeadingBackToItselfFails) {
+    // Three images of one size whose first names itself as the next: the bytes
+    // read stay within the file, but (0, 0) would load three times and the
+    // other two not at all.
+    std::vector<SffV1Subfile> files;
+    for (int16_t n = 0; n < 3; ++n) files.push_back({0, n, 0, 0, PcxWrite8(4, 4, Picture(4, 4, n))});
+    std::string bytes = SffV1Write(files);
+    SpriteSet* whole = SffLoadBytes(bytes);
+    ASSERT_NE(whole, nullptr) << "the file as written loads";
+    EXPECT_EQ(whole->sprites->usedCount, 3);
+    SprSetFree(whole);
+    PutLe32(&bytes, 512, 512);
+    for (bool subset : {false, true}) {
+        const SprListEntry list[] = {{0, 0}, {0, 1}, {0, 2}, {-1, 0}};
+        ErrorMessage.Clear();
+        EXPECT_EQ(SffLoadBytes(bytes, subset ? list : nullptr), nullptr) << subset;
+        EXPECT_STREQ(ErrorMessage.c_str(), "Sprite file: subfile 1 leads back to offset 512.") << subset;
+    }
+}
+
 struct SffOpenTest : TempDirTest {
     void TearDown() override { CfgBufferedRead = 0; }
 };

@@ -3,11 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "graphics/render/blit_dispatch.h"
 #include "graphics/sprite/sprite_cache.h"
 #include "graphics/sprite/sprite_file.h"
 #include "services/core/error.h"
 #include "services/core/error_state.h"
 #include "services/text/stream.h"
+#include "tests/support/blit_scene.h"
 #include "tests/support/sprite_builder.h"
 #include "tests/support/sprite_files.h"
 #include "tests/support/temp_dir.h"
@@ -299,6 +301,46 @@ TEST_F(SffV2LogTest, SpritesKeptWithoutPixelsAreLogged) {
               std::string::npos);
     EXPECT_EQ(lines[100].substr(0, stream.size()), stream);
     EXPECT_NE(lines[100].find("more sprites will not be drawn."), std::string::npos);
+}
+
+TEST_F(SffV2Test, IndexedDepthsTakeOneBytePerPixel) {
+    // The blitters read one byte per pixel whatever indexed depth a node
+    // states: raw data shorter than that keeps the sprite without pixels.
+    struct Case {
+        uint8_t depth;
+        size_t bytes;
+        bool drawable;
+    } cases[] = {{0, 1, false}, {0, 16, true}, {4, 8, false}, {4, 16, true}, {1, 2, false}};
+    std::vector<SffV2Palette> pals = {{1, 1, Rgba(1, 0)}};
+    std::vector<SffV2Sprite> nodes;
+    for (const Case& c : cases) {
+        SffV2Sprite n = Node(0, uint16_t(nodes.size()), 4, 4, 0);
+        n.depth = c.depth;
+        n.data = std::string(c.bytes, '\x03');
+        nodes.push_back(n);
+    }
+    SpriteSet* set = SffLoadBytes(SffV2Write(pals, nodes));
+    ASSERT_NE(set, nullptr);
+    Palette override;
+    std::vector<uint8_t> colours = Rgba(256, 1);
+    ASSERT_EQ(PalInit(&override, 256, colours.data(), 0), 1);
+    BlitScene scene(16, 16, 0x1234);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        int32_t slot = PoolFind(set->sprites, 0, int32_t(i));
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(SprGetPixels(set, slot) != nullptr, cases[i].drawable);
+        // Neither the sprite's own palette nor an override draws short data.
+        for (Palette* pal : {static_cast<Palette*>(nullptr), &override}) {
+            scene.Clear();
+            set->overridePalette = pal;
+            BlitSprite(set, slot, 8, 8, kFlipNone, kBlendNone, 256, 0);
+            EXPECT_EQ(!scene.Covered().Empty(), cases[i].drawable && (pal || cases[i].depth == 0));
+        }
+        set->overridePalette = nullptr;
+    }
+    EXPECT_EQ(SpritePixels(set, 0, 1), Pixels(16, 3));
+    SprSetFree(set);
 }
 
 TEST_F(SffV2Test, BrokenFilesFailWithText) {
