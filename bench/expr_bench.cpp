@@ -15,6 +15,7 @@
 #include "character/script/trigger.h"
 #include "character/script/trigger_table.h"
 #include "tests/support/bench_timing.h"
+#include "tests/support/command_text.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ CharData* BenchCharData() {
     static CharData cd = [] {
         CharData d;
         d.engineVersion = kVersion1_0;
-        d.commands.commands = {{1, 1}};
+        d.commands.commands = {LabelledCommand(1, 1)};
         d.commands.names = {"QCF_a"};
         return d;
     }();
