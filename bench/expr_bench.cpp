@@ -15,7 +15,6 @@
 #include "character/script/trigger.h"
 #include "character/script/trigger_table.h"
 #include "tests/support/bench_timing.h"
-#include "tests/support/command_text.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ CharData* BenchCharData() {
     static CharData cd = [] {
         CharData d;
         d.engineVersion = kVersion1_0;
-        d.commands.commands = {LabelledCommand(1, 1)};
+        d.commands.commands = {{1, 1}};
         d.commands.names = {"QCF_a"};
         return d;
     }();

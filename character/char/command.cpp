@@ -1,10 +1,11 @@
 // Reading a command file: the defaults, the button remap and every [Command]
 // group, compiled into elements.
+#include "character/char/command.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "character/char/command.h"
 #include "services/core/error_state.h"
 #include "services/core/util.h"
 #include "services/text/parser.h"
@@ -18,7 +19,7 @@ constexpr int32_t kDefaultBufferTime = 1;
 constexpr std::string_view kRecoveryName = "recovery";
 
 int32_t ButtonBitOf(int32_t symbol) {
-    return kCmdButtonA << symbol;
+    return kCmdBitA << symbol;
 }
 
 int32_t RemapIndex(char c) {
@@ -44,7 +45,7 @@ const char* ReadRelease(const char* p, int32_t* bits) {
         if (n > kCmdReleaseTimeMax) n = kCmdReleaseTimeMax;
         ++p;
     }
-    *bits |= kCmdRelease | int32_t(uint32_t(n / 4) << kCmdReleaseTimeShift);
+    *bits |= kCmdBitRelease | int32_t(uint32_t(n / 4) << kCmdReleaseTimeShift);
     return p;
 }
 
@@ -57,12 +58,12 @@ const char* ReadElement(const char* p, const CmdRemap& remap, CommandElement* el
         ++p;
     }
     if (*p == '/') {
-        bits |= kCmdHold;
+        bits |= kCmdBitHold;
         ++p;
     }
     if (*p == '~') p = ReadRelease(p + 1, &bits);
     if (*p == '$') {
-        bits |= kCmdContained;
+        bits |= kCmdBitContains;
         ++p;
     }
     if (*p == '+') ++p;
@@ -146,22 +147,22 @@ int CmdParseSymbol(int32_t* bits, const CmdRemap& remap, const char* text) {
     switch (text[0]) {
         case 'U':
         case 'D': {
-            int32_t vertical = text[0] == 'U' ? kCmdUp : kCmdDown;
+            int32_t vertical = text[0] == 'U' ? kCmdBitUp : kCmdBitDown;
             if (text[1] == 'F' || text[1] == 'B') {
-                *bits = vertical | (text[1] == 'F' ? kCmdForward : kCmdBack);
+                *bits = vertical | (text[1] == 'F' ? kCmdBitFwd : kCmdBitBack);
                 return 2;
             }
             *bits = vertical;
             return 1;
         }
         case 'F':
-            *bits = kCmdForward;
+            *bits = kCmdBitFwd;
             return 1;
         case 'B':
-            *bits = kCmdBack;
+            *bits = kCmdBitBack;
             return 1;
         case 'N':
-            *bits = kCmdNeutral;
+            *bits = kCmdBitNeutral;
             return 1;
         default:
             break;
@@ -184,8 +185,8 @@ int CmdCompile(const char* text, Command* command, const CmdRemap& remap) {
         while (*p && *p != ',') ++p;
         // F, F means two presses: the key has to come up in between.
         if (!elements.empty() && element.bits == elements.back().bits &&
-            (element.bits & (kCmdDirMask | kCmdNeutral))) {
-            elements.push_back({elements.back().bits | kCmdRelease, kCmdElemStrict});
+            (element.bits & (kCmdDirMask | kCmdBitNeutral))) {
+            elements.push_back({elements.back().bits | kCmdBitRelease, kCmdElemStrict});
             element.flags |= kCmdElemStrict;
         }
         elements.push_back(element);
@@ -230,9 +231,9 @@ int CmdLoad(TextParser* parser, CommandList* list) {
         TPGroupByIndex(parser, g);
         if (!ReadName(parser, i + 1, &list->names[size_t(i)])) return 0;
         AssignLabel(list, i, &counter);
-        if (counter > kCmdMaxLabels - 1) {
+        if (counter > kCmdLabelMax - 1) {
             ErrorMessage.Printf("Player has too many commands. Only %i unique commands labels allowed.",
-                                kCmdMaxLabels);
+                                kCmdLabelMax);
             return 0;
         }
         Command& command = list->commands[size_t(i)];

@@ -7,14 +7,14 @@ namespace {
 
 // By button number of an InputBuf event: U, F, D, B, a, b, c, x, y, z, s.
 constexpr int32_t kEventKeyBits[12] = {
-    0, kCmdUp, kCmdForward, kCmdDown, kCmdBack, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400,
+    0, kCmdBitUp, kCmdBitFwd, kCmdBitDown, kCmdBitBack, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400,
 };
 
 int32_t Prev(int32_t i) {
-    return i == 0 ? kCmdBufSize - 1 : i - 1;
+    return i == 0 ? kCmdBufferSize - 1 : i - 1;
 }
 int32_t Next(int32_t i) {
-    return i == kCmdBufSize - 1 ? 0 : i + 1;
+    return i == kCmdBufferSize - 1 ? 0 : i + 1;
 }
 
 int32_t LowestKeyBit(int32_t bits) {
@@ -25,17 +25,17 @@ int32_t LowestKeyBit(int32_t bits) {
 }
 
 bool IsOneDirection(int32_t keys) {
-    return keys == kCmdUp || keys == kCmdForward || keys == kCmdDown || keys == kCmdBack;
+    return keys == kCmdBitUp || keys == kCmdBitFwd || keys == kCmdBitDown || keys == kCmdBitBack;
 }
 
 bool IsHold(const CommandElement& element) {
-    return (element.bits & kCmdHold) != 0;
+    return (element.bits & kCmdBitHold) != 0;
 }
 
 // Whether index i lies in the stored range oldest .. next (next included).
 bool InRange(const CommandBuffer* buffer, int32_t i) {
-    int32_t span = (buffer->next - buffer->oldest + kCmdBufSize) % kCmdBufSize;
-    int32_t offset = (i - buffer->oldest + kCmdBufSize) % kCmdBufSize;
+    int32_t span = (buffer->next - buffer->oldest + kCmdBufferSize) % kCmdBufferSize;
+    int32_t offset = (i - buffer->oldest + kCmdBufferSize) % kCmdBufferSize;
     return offset <= span;
 }
 
@@ -45,8 +45,8 @@ int32_t CmdEventBits(int32_t event) {
     int32_t button = event & kInputBufButtonMask;
     if (button <= 0 || button >= 12) return 0;
     int32_t bits = kEventKeyBits[button];
-    if (event & kInputBufReleaseBit) bits |= kCmdRelease;
-    if (event & kInputBufPolledBit) bits |= kCmdSynthetic;
+    if (event & kInputBufReleaseBit) bits |= kCmdBitRelease;
+    if (event & kInputBufPolledBit) bits |= kCmdBitSynthetic;
     return bits;
 }
 
@@ -76,7 +76,7 @@ int CmdBufInput(int32_t event, CommandBuffer* buffer, const InputBuf* inputBuf, 
     int32_t holdTime = 0;
     int32_t k = LowestKeyBit(bits & kCmdKeyMask);
     if (k >= 0) {
-        if (bits & kCmdRelease) {
+        if (bits & kCmdBitRelease) {
             holdTime = gameTime - buffer->pressTicks[k];
         } else {
             buffer->pressTicks[k] = gameTime;
@@ -86,12 +86,12 @@ int CmdBufInput(int32_t event, CommandBuffer* buffer, const InputBuf* inputBuf, 
         int32_t now = CmdKeyStateBits(inputBuf) & kCmdDirMask;
         int32_t was = buffer->currentDirection;
         if (now != was) {
-            if (was != 0) CmdBufPush(buffer, was | kCmdRelease, gameTime, holdTime);
-            bits = (bits & kCmdRelease) ? now | (bits & kCmdSynthetic) : now;
+            if (was != 0) CmdBufPush(buffer, was | kCmdBitRelease, gameTime, holdTime);
+            bits = (bits & kCmdBitRelease) ? now | (bits & kCmdBitSynthetic) : now;
             buffer->currentDirection = now;
         }
     }
-    if (!(bits & (kCmdDirMask | kCmdRelease | kCmdNeutral))) {
+    if (!(bits & (kCmdDirMask | kCmdBitRelease | kCmdBitNeutral))) {
         if (bits != 0) {
             // Only keys wait: the synthetic mark of a direction change that
             // left nothing held would spoil the next real press.
@@ -108,9 +108,9 @@ int CmdBufInput(int32_t event, CommandBuffer* buffer, const InputBuf* inputBuf, 
 
 int CmdElemMatch(int32_t elementBits, int32_t entry, const CommandBuffer* buffer) {
     int32_t directions = elementBits & kCmdDirMask;
-    bool neutral = (elementBits & kCmdNeutral) != 0;
-    bool contained = (elementBits & kCmdContained) != 0;
-    if (elementBits & kCmdHold) {
+    bool neutral = (elementBits & kCmdBitNeutral) != 0;
+    bool contained = (elementBits & kCmdBitContains) != 0;
+    if (elementBits & kCmdBitHold) {
         if (!directions && !neutral) return (buffer->held & elementBits & kCmdButtonMask) != 0;
         int32_t heldDirections = buffer->held & kCmdDirMask;
         if (neutral && heldDirections == 0) return 1;
@@ -118,13 +118,13 @@ int CmdElemMatch(int32_t elementBits, int32_t entry, const CommandBuffer* buffer
         return heldDirections == directions;
     }
     int32_t bits = buffer->entryBits[entry];
-    if (elementBits & kCmdRelease) {
+    if (elementBits & kCmdBitRelease) {
         int64_t needed = int64_t(uint32_t(elementBits) >> kCmdReleaseTimeShift) * 4;
         if (buffer->entryHoldTimes[entry] < needed) return 0;
     }
-    if (!(bits & kCmdRelease) && (bits & kCmdSynthetic)) return 0;
-    bool releaseAgrees = (bits & kCmdRelease) == (elementBits & kCmdRelease);
-    int32_t wanted = elementBits & (kCmdHold - 1);
+    if (!(bits & kCmdBitRelease) && (bits & kCmdBitSynthetic)) return 0;
+    bool releaseAgrees = (bits & kCmdBitRelease) == (elementBits & kCmdBitRelease);
+    int32_t wanted = elementBits & (kCmdBitHold - 1);
     if (directions || neutral) {
         if (contained) return releaseAgrees && (bits & wanted) == wanted;
         return bits == wanted;
@@ -174,7 +174,7 @@ void CmdListUpdate(const CommandList* list, uint8_t* labelTimers, int32_t* label
             int32_t start = 0;
             if (!CmdMatch(&command, buffer, &start)) continue;
             int32_t label = command.label;
-            if (label < 0 || label >= kCmdMaxLabels) continue;
+            if (label < 0 || label >= kCmdLabelMax) continue;
             if (labelStamps[label] < start) {
                 labelTimers[label] = uint8_t(command.bufferTime);
                 labelStamps[label] = gameTime;
@@ -187,7 +187,7 @@ void CmdListUpdate(const CommandList* list, uint8_t* labelTimers, int32_t* label
         int32_t start = 0;
         if (!CmdMatch(&command, buffer, &start)) continue;
         int32_t label = command.label;
-        if (label < 0 || label >= kCmdMaxLabels) continue;
+        if (label < 0 || label >= kCmdLabelMax) continue;
         labelTimers[label] = 1;
         labelStamps[label] = gameTime;
     }

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CmdLoad(parser, &list)) {
         InputBuf input{};
         CommandBuffer buffer{};
-        uint8_t timers[kCmdMaxLabels] = {};
-        int32_t stamps[kCmdMaxLabels] = {};
+        uint8_t timers[kCmdLabelMax] = {};
+        int32_t stamps[kCmdLabelMax] = {};
         // Each byte is an event (or none) with the release and synthetic bits.
         for (size_t i = 0; i < size && i < 400; ++i) {
             int32_t event = data[i] % 13 == 0 ? 0 : (data[i] % 13) | (data[i] & 0x30);

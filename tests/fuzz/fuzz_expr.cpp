@@ -16,7 +16,6 @@
 #include "services/core/error_state.h"
 #include "services/core/gamevars.h"
 #include "services/core/text_ring.h"
-#include "tests/support/command_text.h"
 #include "tests/support/script_world.h"
 
 namespace {
@@ -41,7 +40,7 @@ struct Setup {
         player.fvar[1] = std::numeric_limits<float>::quiet_NaN();
         player.fvar[2] = std::numeric_limits<float>::infinity();
         player.var[0] = -2147483647 - 1;
-        cd.commands.commands = {LabelledCommand(1, 1), LabelledCommand(2, 1)};
+        cd.commands.commands = {{1, 1}, {2, 1}};
         cd.commands.names = {"a", "QCF"};
         world.Int(0, 10).Int(15, 1000).Int(97, 3).Float(300, 3.1415927f).Float(4, -2.5f);
         world.Float(210, std::numeric_limits<float>::quiet_NaN()).Int(113, 2147483647);

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int32_t U = kCmdUp, F = kCmdForward, D = kCmdDown, B = kCmdBack;
+constexpr int32_t U = kCmdBitUp, F = kCmdBitFwd, D = kCmdBitDown, B = kCmdBitBack;
 constexpr int32_t a = 0x10, b = 0x20, c = 0x40, x = 0x80, y = 0x100, z = 0x200, s = 0x400;
-constexpr int32_t kRel = kCmdRelease, kHold = kCmdHold, kIn = kCmdContained, kN = kCmdNeutral;
+constexpr int32_t kRel = kCmdBitRelease, kHold = kCmdBitHold, kIn = kCmdBitContains, kN = kCmdBitNeutral;
 constexpr int32_t kStrict = kCmdElemStrict;
 
 int32_t ReleaseTime(int32_t n) {
@@ -27,7 +27,8 @@ struct CompileCase {
 bool SameElements(const Command& command, const std::vector<CommandElement>& want) {
     if (command.elementCount != int32_t(want.size()) || command.elements.size() != want.size()) return false;
     for (size_t i = 0; i < want.size(); ++i) {
-        if (command.elements[i].bits != want[i].bits || command.elements[i].flags != want[i].flags) return false;
+        if (command.elements[i].bits != want[i].bits || command.elements[i].flags != want[i].flags)
+            return false;
     }
     return true;
 }
@@ -155,11 +156,20 @@ TEST(CommandLoad, FailuresNameTheCommand) {
     };
     const Case cases[] = {
         {DefText().Group("Defaults").Group("Statedef -1").str(), "Need at least 1 command"},
-        {DefText().Group("Command").Key("name", "\"a\"").Key("command", "a").Group("Command").Key("command", "b").str(),
+        {DefText()
+             .Group("Command")
+             .Key("name", "\"a\"")
+             .Key("command", "a")
+             .Group("Command")
+             .Key("command", "b")
+             .str(),
          "Command 2 missing name parameter"},
-        {DefText().Group("Command").Key("name", "a").Key("command", "a").str(), "Command 1 name not in quotes"},
-        {DefText().Group("Command").Key("name", "\"").Key("command", "a").str(), "Command 1 name not in quotes"},
-        {DefText().Group("Command").Key("name", "\"QCF\"").str(), "Command 1 \"QCF\" missing command parameter"},
+        {DefText().Group("Command").Key("name", "a").Key("command", "a").str(),
+         "Command 1 name not in quotes"},
+        {DefText().Group("Command").Key("name", "\"").Key("command", "a").str(),
+         "Command 1 name not in quotes"},
+        {DefText().Group("Command").Key("name", "\"QCF\"").str(),
+         "Command 1 \"QCF\" missing command parameter"},
         {DefText().Group("Command").Key("name", "\"QCF\"").Key("command", "~D, DF, G").str(),
          "\nError in command: QCF"},
     };
@@ -189,7 +199,8 @@ TEST(CommandLoad, LabelLimit) {
     EXPECT_EQ(list.labelCount, 127);
     list = CommandListFromText(text(127, 0));
     EXPECT_EQ(list.commandCount, 0);
-    EXPECT_STREQ(ErrorMessage.c_str(), "Player has too many commands. Only 128 unique commands labels allowed.");
+    EXPECT_STREQ(ErrorMessage.c_str(),
+                 "Player has too many commands. Only 128 unique commands labels allowed.");
 }
 
 }  // namespace

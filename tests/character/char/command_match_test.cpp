@@ -90,8 +90,8 @@ public:
     CommandList list;
     InputBuf input{};
     CommandBuffer buffer{};
-    uint8_t timers[kCmdMaxLabels] = {};
-    int32_t stamps[kCmdMaxLabels] = {};
+    uint8_t timers[kCmdLabelMax] = {};
+    int32_t stamps[kCmdLabelMax] = {};
     int32_t time = 100;
     std::map<std::string, std::vector<int>> activeTicks;
 };
@@ -152,8 +152,9 @@ TEST(CommandRecognition, MotionsHoldsReleasesAndPresses) {
 }
 
 TEST(CommandRecognition, TurningCreatesSyntheticEntriesThatNoPressMatches) {
-    CommandRig rig("[Command]\nname = \"F\"\ncommand = F\n[Command]\nname = \"~B\"\ncommand = ~B\n"
-                   "[Command]\nname = \"$F\"\ncommand = $F\n");
+    CommandRig rig(
+        "[Command]\nname = \"F\"\ncommand = F\n[Command]\nname = \"~B\"\ncommand = ~B\n"
+        "[Command]\nname = \"$F\"\ncommand = $F\n");
     // Holding back through a turn: the buffer sees back released and forward pressed.
     rig.Play("+B . T . .");
     EXPECT_FALSE(rig.EverActive("F"));
@@ -204,8 +205,8 @@ TEST(CommandRecognition, NamesShareALabelAndRecoveryComesOnlyFromItsMask) {
     CommandBuffer buffer{};
     CmdBufPush(&buffer, 0x80 | 0x100, 50, 0);
     buffer.readCursor = 0;
-    uint8_t timers[kCmdMaxLabels] = {};
-    int32_t stamps[kCmdMaxLabels] = {};
+    uint8_t timers[kCmdLabelMax] = {};
+    int32_t stamps[kCmdLabelMax] = {};
     CmdListUpdate(&rig.list, timers, stamps, &buffer, 50, kCmdKindNormal);
     EXPECT_EQ(timers[0], 0);
     EXPECT_EQ(timers[1], 1);
@@ -221,25 +222,25 @@ TEST(CommandBuffer, EventBitsAndAFullRing) {
         int32_t bits;
     } cases[] = {
         {0, 0},
-        {1, kCmdUp},
-        {2, kCmdForward},
-        {3, kCmdDown},
-        {4, kCmdBack},
+        {1, kCmdBitUp},
+        {2, kCmdBitFwd},
+        {3, kCmdBitDown},
+        {4, kCmdBitBack},
         {5, 0x10},
         {10, 0x200},
         {11, 0x400},
         {12, 0},
-        {0x15, 0x10 | kCmdRelease},
-        {0x22, kCmdForward | kCmdSynthetic},
-        {0x34, kCmdBack | kCmdRelease | kCmdSynthetic},
+        {0x15, 0x10 | kCmdBitRelease},
+        {0x22, kCmdBitFwd | kCmdBitSynthetic},
+        {0x34, kCmdBitBack | kCmdBitRelease | kCmdBitSynthetic},
     };
     for (const auto& k : cases) EXPECT_EQ(CmdEventBits(k.event), k.bits) << k.event;
 
     CommandBuffer buffer{};
     for (int32_t i = 0; i < 200; ++i) CmdBufPush(&buffer, 0x10, i, 0);
     // 127 entries stay: the oldest ones are dropped.
-    EXPECT_EQ(buffer.next, 200 % kCmdBufSize);
-    EXPECT_EQ(buffer.oldest, (buffer.next + 1) % kCmdBufSize);
+    EXPECT_EQ(buffer.next, 200 % kCmdBufferSize);
+    EXPECT_EQ(buffer.oldest, (buffer.next + 1) % kCmdBufferSize);
     EXPECT_EQ(buffer.entryTicks[buffer.oldest], 73);
     // Matching walks back no further than the oldest entry kept.
     buffer.readCursor = buffer.next;

@@ -12,7 +12,6 @@
 #include "character/script/trigger_table.h"
 #include "character/sctrl/sctrl_parse.h"
 #include "services/core/error_state.h"
-#include "tests/support/command_text.h"
 #include "tests/support/expr_text.h"
 
 namespace {
@@ -39,8 +38,7 @@ protected:
         LibraryErrorMessage.Clear();
         ScriptLoadFatalClear();
         // Labels as the command loader gives them: one label per distinct name.
-        cd_.commands.commands = {LabelledCommand(1, 1), LabelledCommand(2, 1), LabelledCommand(1, 1),
-                                 LabelledCommand(0, 2)};
+        cd_.commands.commands = {{1, 1}, {2, 1}, {1, 1}, {0, 2}};
         cd_.commands.names = {"QCF_a", "b", "QCF_a", "recovery"};
         cd_.commands.commandCount = 4;
         cd_.commands.labelCount = 3;
