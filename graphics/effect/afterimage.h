@@ -21,7 +21,7 @@ struct AfterImageFrame {
     int32_t flip;  // bit 0 horizontal, bit 1 vertical
     int32_t priority;
     float angle;
-    Palette palette;      // draws the frame; its colours are colourStore or the newest drawn frame's
+    Palette palette;  // draws the frame; its colours are colourStore or the newest drawn frame's
     uint8_t colourStore[256 * 4];
 };
 

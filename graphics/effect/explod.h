@@ -50,7 +50,7 @@ struct Explod {
     int32_t removeTime;  // age at which it goes; -1 never
     float scaleX;
     float scaleY;
-    float unitScale;  // factor the controller applies to the scale
+    float unitScale;    // factor the controller applies to the scale
     int32_t bindCellX;  // kExplodBind..., per axis
     int32_t bindCellY;
     int32_t bindPlayerId;  // unique id of the player a kExplodBindPlayer axis follows

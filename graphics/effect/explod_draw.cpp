@@ -26,7 +26,8 @@ bool DrawShadowsOn() {
 struct SavedClip {
     int32_t left, top, right, bottom;
 
-    SavedClip() : left(Target.clipLeft), top(Target.clipTop), right(Target.clipRight), bottom(Target.clipBottom) {}
+    SavedClip()
+        : left(Target.clipLeft), top(Target.clipTop), right(Target.clipRight), bottom(Target.clipBottom) {}
     void Restore() const {
         if (left <= right && top <= bottom) {
             GfxSetClipRect(left, top, right, bottom);

@@ -45,7 +45,8 @@ void ReadKind(const char* name, MotifElem* e, TextParser* parser) {
         return;
     }
     int32_t v[6] = {0, 0, 0, 256, 256, 256};
-    if (TPScan(parser, Key(name, "font"), "%i,%i,%i,%i,%i,%i", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) >= 1) {
+    if (TPScan(parser, Key(name, "font"), "%i,%i,%i,%i,%i,%i", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) >=
+        1) {
         e->kind = kMotifElemText;
         e->firstValue = v[0];
         e->secondValue = v[1];
@@ -69,8 +70,8 @@ int32_t NewExplod(ExplodPool* pool, const MotifElem* el, SpriteSet* sprites, Act
             const int32_t n = el->firstValue;
             if (!fonts || n < 0 || n >= kMotifElemFontCount || !fonts[n]) return -1;
             if (el->text.empty() && !el->textOverride) return -1;
-            int32_t index = ExplodNewText(pool, el->text.c_str(), fonts[n], el->secondValue, el->alignment, el->r,
-                                          el->g, el->b);
+            int32_t index = ExplodNewText(pool, el->text.c_str(), fonts[n], el->secondValue, el->alignment,
+                                          el->r, el->g, el->b);
             if (index >= 0) pool->explods[size_t(index)].textOverride = el->textOverride;
             return index;
         }

@@ -26,12 +26,8 @@ protected:
         sprite_ = SceneSprite(2, 2, 0, 0, [](int32_t, int32_t) { return uint8_t(1); });
         SceneSetColour(&sprite_, 1, 100, 50, 200);
         sprites_ = scene_.Add(sprite_);
-        actions_ = LoadAirText(AirText()
-                                   .Action(0)
-                                   .Elem(0, 0, 3, -2, -1)
-                                   .Action(1)
-                                   .Elem(0, 0, 3, -2, -1, "H")
-                                   .str());
+        actions_ =
+            LoadAirText(AirText().Action(0).Elem(0, 0, 3, -2, -1).Action(1).Elem(0, 0, 3, -2, -1, "H").str());
         ASSERT_NE(actions_, nullptr);
         layer_ = SprLayerCreate(64);
         ASSERT_NE(layer_, nullptr);
@@ -80,7 +76,8 @@ protected:
         source_.layer = layer_;
         AfterImageDraw(&trail_, 0, 0, ownerPriority);
         std::vector<LayerDraw> out;
-        for (int32_t i = 0; i < layer_->draws->usedCount; ++i) out.push_back(*layer_->draws->At(layer_->order[size_t(i)]));
+        for (int32_t i = 0; i < layer_->draws->usedCount; ++i)
+            out.push_back(*layer_->draws->At(layer_->order[size_t(i)]));
         std::reverse(out.begin(), out.end());
         return out;
     }

@@ -96,9 +96,10 @@ TEST_F(ExplodDrawTest, AnimationLandsAtItsScreenPosition) {
         e.flip = c.flip;
         e.scaleX = e.scaleY = c.scale;
         AnimInst reference = e.animation;
-        ExpectSame([&] { ExplodDraw(&e); },
-                   [&] { AnimInstDrawScaled(&reference, c.x, c.y, c.scale, c.scale, c.scale, c.scale, c.flip); },
-                   "stage " + std::to_string(c.stageSpace) + " flip " + std::to_string(c.flip));
+        ExpectSame(
+            [&] { ExplodDraw(&e); },
+            [&] { AnimInstDrawScaled(&reference, c.x, c.y, c.scale, c.scale, c.scale, c.scale, c.flip); },
+            "stage " + std::to_string(c.stageSpace) + " flip " + std::to_string(c.flip));
     }
 }
 
@@ -220,7 +221,8 @@ TEST_F(ExplodShadowTest, ReflectionIsTheFrameMirroredAboutTheFloor) {
         e.destAlpha = c.dest;
         ExpectSame([&] { ExplodDrawShadows(pool_); },
                    [&] {
-                       BlitAddAlphaRotatedUnit(sprites_, 0, 20, 40, 0.0f, 1.0f, -1.0f, c.wantSource, c.wantDest);
+                       BlitAddAlphaRotatedUnit(sprites_, 0, 20, 40, 0.0f, 1.0f, -1.0f, c.wantSource,
+                                               c.wantDest);
                    },
                    "blend " + std::to_string(c.blend));
     }

@@ -23,12 +23,7 @@ protected:
         int32_t pal = AddTestPalette(sprites_, 1, 1, TestColours(16));
         ASSERT_GE(AddTestSprite(sprites_, 0, 0, 2, 2, Pixels(4, 1), 0, 0, 0, pal), 0);
         ASSERT_GE(AddTestSprite(sprites_, 5, 7, 2, 2, Pixels(4, 2), 0, 0, 0, pal), 0);
-        actions_ = LoadAirText(AirText()
-                                   .Action(0)
-                                   .Elem(0, 0, 0, 0, 5)
-                                   .Action(1)
-                                   .Elem(0, 0, 0, 0, -1)
-                                   .str());
+        actions_ = LoadAirText(AirText().Action(0).Elem(0, 0, 0, 0, 5).Action(1).Elem(0, 0, 0, 0, -1).str());
         ASSERT_NE(actions_, nullptr);
         pool_ = ExplodPoolCreate(4, nullptr);
         ASSERT_NE(pool_, nullptr);
@@ -154,11 +149,11 @@ TEST_F(ExplodTest, PausesHoldExplodsPastTheirMoveTime) {
         std::vector<float> xs;
     };
     const Case cases[] = {
-        {1, 5, 0, {0, 0, 0, 0}},    // SuperPause, supermovetime 0: only the tick it was made
-        {1, 0, -1, {0, 1, 2, 3}},   // -1 keeps moving
-        {1, 0, 2, {0, 1, 2, 2}},    // moves while its age is up to 2
-        {0, 0, -1, {0, 0, 0, 0}},   // a Pause reads pausemovetime
-        {-1, 0, 0, {0, 1, 2, 3}},   // no pause
+        {1, 5, 0, {0, 0, 0, 0}},   // SuperPause, supermovetime 0: only the tick it was made
+        {1, 0, -1, {0, 1, 2, 3}},  // -1 keeps moving
+        {1, 0, 2, {0, 1, 2, 2}},   // moves while its age is up to 2
+        {0, 0, -1, {0, 0, 0, 0}},  // a Pause reads pausemovetime
+        {-1, 0, 0, {0, 1, 2, 3}},  // no pause
     };
     for (const Case& c : cases) {
         ExplodPoolClear(pool_);

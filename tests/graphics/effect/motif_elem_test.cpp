@@ -107,8 +107,8 @@ TEST(MotifElemReadTest, TextIsUnquotedAndCut) {
 }
 
 TEST(MotifElemReadTest, TextWrapByFirstLetter) {
-    const std::pair<const char*, int32_t> cases[] = {{"Word", 2}, {"char", 1}, {"Char", 1},
-                                                     {"none", 0}, {"x", 2}};
+    const std::pair<const char*, int32_t> cases[] = {
+        {"Word", 2}, {"char", 1}, {"Char", 1}, {"none", 0}, {"x", 2}};
     for (const auto& [value, mode] : cases) {
         EXPECT_EQ(Read({{"font", "0"}, {"textwrap", value}}).textWrap, mode) << value;
     }
@@ -164,8 +164,13 @@ protected:
 };
 
 TEST_F(MotifElemSpawnTest, SpawnedExplodTakesTheElementsPlacement) {
-    MotifElem e = Read({{"spr", "9,1"}, {"offset", "5,6"}, {"facing", "-1"}, {"layerno", "1"},
-                        {"scale", "2,3"}, {"window", "1,2,3,4"}, {"textwrap", "c"}});
+    MotifElem e = Read({{"spr", "9,1"},
+                        {"offset", "5,6"},
+                        {"facing", "-1"},
+                        {"layerno", "1"},
+                        {"scale", "2,3"},
+                        {"window", "1,2,3,4"},
+                        {"textwrap", "c"}});
     int32_t i = Spawn(e, 100, 50);
     ASSERT_GE(i, 0);
     const Explod& x = At(i);
