@@ -82,7 +82,7 @@ protected:
         return out;
     }
 
-    Scene scene_{32, 8, kFill};
+    BlitScene scene_{32, 8, kFill};
     RefSprite sprite_;
     SpriteSet* sprites_ = nullptr;
     ActionSetPtr actions_;

@@ -66,7 +66,7 @@ protected:
     }
 
     GraphicsWorld world_;
-    Scene scene_{kW, kH, kFill};
+    BlitScene scene_{kW, kH, kFill};
     RefSprite sprite_;
     SpriteSet* sprites_ = nullptr;
     SpriteSet* other_ = nullptr;
