@@ -187,15 +187,15 @@ int32_t SCtrlParsePosType(const char* text) {
     if (!text) return -1;
     switch (ToLowerAscii(static_cast<unsigned char>(text[0]))) {
         case 'b':
-            return kPosTypeBack;
+            return 2;
         case 'f':
-            return kPosTypeFront;
+            return 1;
         case 'l':
-            return kPosTypeLeft;
+            return 3;
         case 'r':
-            return kPosTypeRight;
+            return 4;
         case 'p':
-            return text[1] == '2' ? kPosTypeP2 : kPosTypeP1;
+            return text[1] == '2' ? 5 : 0;
         default:
             return -1;
     }

@@ -50,16 +50,8 @@ int ExprParseArgs(const char* text, const char* format, CharData* charData, cons
     return ExprParseArgsList(text, format, charData, end, list, sizeof...(E));
 }
 
-// Position types.
-enum : int32_t {
-    kPosTypeP1 = 0,
-    kPosTypeFront = 1,
-    kPosTypeBack = 2,
-    kPosTypeLeft = 3,
-    kPosTypeRight = 4,
-    kPosTypeP2 = 5,
-};
-// The code of the first letter (any case), or -1.
+// Position types: p1 0, front 1, back 2, left 3, right 4, p2 5. The code of
+// the first letter (any case), or -1.
 int32_t SCtrlParsePosType(const char* text);
 
 // AssertSpecial flag names: scope 0 global (bit index), 1 the player's
