@@ -40,9 +40,9 @@ struct CharacterImports {
     // Teams and game state.
     int32_t (*teamLineupCount)(int32_t side);
     int32_t (*teamLineupMode)(int32_t side, int32_t lineup);  // 0 single, 1 simul
-    int32_t (*arcadeSide)();    // 0 none, else the human's side
-    int32_t (*survivalSide)();  // likewise
-    int32_t (*gameType)();                    // 0 normal, 1 survival, 2 watch, 3 training
+    int32_t (*arcadeSide)();                                  // 0 none, else the human's side
+    int32_t (*survivalSide)();                                // likewise
+    int32_t (*gameType)();                                    // 0 normal, 1 survival, 2 watch, 3 training
     // The game's sprite priority layer, which players draw through.
     SpriteLayer* (*spriteLayer)();
     // Win icons of the fight screen.

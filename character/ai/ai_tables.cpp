@@ -128,7 +128,8 @@ void AiHintMerge(AiHint* d, const AiHint* s, int32_t phase) {
     if (d->hitFlag != s->hitFlag) d->hitFlag = -1;
     if (d->guardFlag != s->guardFlag) d->guardFlag = -1;
     if (d->attr != s->attr && d->attr != 0 && s->attr != 0) d->attr = -1;
-    if (d->reversalAttr != s->reversalAttr && d->reversalAttr != 0 && s->reversalAttr != 0) d->reversalAttr = -1;
+    if (d->reversalAttr != s->reversalAttr && d->reversalAttr != 0 && s->reversalAttr != 0)
+        d->reversalAttr = -1;
     StatMerge(&d->damage, s->damage);
     PhaseSlotsMerge(d->control, s->control, phase);
     for (int32_t k = 0; k < kAiPhaseCount; ++k) {

@@ -38,7 +38,8 @@ int LoadData(const Reader& r, CharData* cd, CharConstants& c) {
     float defenceUp = 0.0f;
     bool ok = TPGetInt(r.p, "life", &c.dataLife) && TPGetInt(r.p, "attack", &c.dataAttack) &&
               TPGetInt(r.p, "defence", &c.dataDefence) && TPGetFloat(r.p, "fall.defence_up", &defenceUp) &&
-              TPGetInt(r.p, "liedown.time", &c.dataLiedownTime) && TPGetInt(r.p, "airjuggle", &c.dataAirJuggle);
+              TPGetInt(r.p, "liedown.time", &c.dataLiedownTime) &&
+              TPGetInt(r.p, "airjuggle", &c.dataAirJuggle);
     if (!ok) return Fail("Can't load Data constants");
     r.Int("volume", &cd->volume);
     c.dataPower = 3000;
@@ -60,9 +61,12 @@ int LoadData(const Reader& r, CharData* cd, CharConstants& c) {
         c.dataDefence = 1;
     }
     c.dataFallDefenceMul = defenceUp > -100.0f ? 100.0f / (defenceUp + 100.0f) : 1.0f;
-    c.dataIntPersistIndex = c.dataIntPersistIndex < 0 ? 0 : c.dataIntPersistIndex > 60 ? 60 : c.dataIntPersistIndex;
-    c.dataFloatPersistIndex =
-        c.dataFloatPersistIndex < 0 ? 0 : c.dataFloatPersistIndex > 40 ? 40 : c.dataFloatPersistIndex;
+    c.dataIntPersistIndex = c.dataIntPersistIndex < 0    ? 0
+                            : c.dataIntPersistIndex > 60 ? 60
+                                                         : c.dataIntPersistIndex;
+    c.dataFloatPersistIndex = c.dataFloatPersistIndex < 0    ? 0
+                              : c.dataFloatPersistIndex > 40 ? 40
+                                                             : c.dataFloatPersistIndex;
     return 1;
 }
 
@@ -79,7 +83,8 @@ int LoadSize(const Reader& r, CharConstants& c) {
     c.sizeHeadPosY = r.ScaledInt(-90);
     c.sizeMidPosX = r.ScaledInt(-5);
     c.sizeMidPosY = r.ScaledInt(-60);
-    bool ok = TPGetInt(r.p, "ground.back", &c.sizeGroundBack) && TPGetInt(r.p, "ground.front", &c.sizeGroundFront) &&
+    bool ok = TPGetInt(r.p, "ground.back", &c.sizeGroundBack) &&
+              TPGetInt(r.p, "ground.front", &c.sizeGroundFront) &&
               TPGetInt(r.p, "air.back", &c.sizeAirBack) && TPGetInt(r.p, "air.front", &c.sizeAirFront);
     if (!ok) return Fail("Can't load Size constants");
     r.Int("height", &c.sizeHeight);
@@ -143,9 +148,12 @@ int LoadVelocity(const Reader& r, CharConstants& c) {
     c.velocityAirGetHitAirRecoverFwd = r.Scaled(0.0f);
     c.velocityAirGetHitAirRecoverUp = r.Scaled(-2.0f);
     c.velocityAirGetHitAirRecoverDown = r.Scaled(1.5f);
-    r.FloatPair("air.gethit.groundrecover", &c.velocityAirGetHitGroundRecoverX, &c.velocityAirGetHitGroundRecoverY);
-    r.FloatPair("air.gethit.airrecover.mul", &c.velocityAirGetHitAirRecoverMulX, &c.velocityAirGetHitAirRecoverMulY);
-    r.FloatPair("air.gethit.airrecover.add", &c.velocityAirGetHitAirRecoverAddX, &c.velocityAirGetHitAirRecoverAddY);
+    r.FloatPair("air.gethit.groundrecover", &c.velocityAirGetHitGroundRecoverX,
+                &c.velocityAirGetHitGroundRecoverY);
+    r.FloatPair("air.gethit.airrecover.mul", &c.velocityAirGetHitAirRecoverMulX,
+                &c.velocityAirGetHitAirRecoverMulY);
+    r.FloatPair("air.gethit.airrecover.add", &c.velocityAirGetHitAirRecoverAddX,
+                &c.velocityAirGetHitAirRecoverAddY);
     r.Float("air.gethit.airrecover.back", &c.velocityAirGetHitAirRecoverBack);
     r.Float("air.gethit.airrecover.fwd", &c.velocityAirGetHitAirRecoverFwd);
     r.Float("air.gethit.airrecover.up", &c.velocityAirGetHitAirRecoverUp);

@@ -311,7 +311,8 @@ void PlayerReset(Player* p) {
     if (!p->isHelper) {
         SpriteSet* sets[2] = {p->sprites, p->fxSprites};
         for (SpriteSet* set : sets) {
-            if (!set || set->version != 1 || !set->parent || !set->palettes || !set->parent->palettes) continue;
+            if (!set || set->version != 1 || !set->parent || !set->palettes || !set->parent->palettes)
+                continue;
             int32_t dst = PoolFind(set->palettes, 1, 1);
             int32_t src = PoolFind(set->parent->palettes, 1, p->palNo + 1);
             if (dst >= 0 && src >= 0) SprSetCopyPaletteSlot(set, dst, src);

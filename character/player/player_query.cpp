@@ -341,6 +341,8 @@ void PlayerScreenEdges(Player* p) {
     float scale = CharStageScale();
     float camera = *CharCameraPosX();
     int32_t half = GameWidth() / 2;
-    p->screenEdgeLeft = FloatToIntSat(double(float(CharStageScreenLeft()) * scale / z + camera - float(half)));
-    p->screenEdgeRight = FloatToIntSat(double(camera - float(CharStageScreenRight()) * scale / z + float(half)));
+    p->screenEdgeLeft =
+        FloatToIntSat(double(float(CharStageScreenLeft()) * scale / z + camera - float(half)));
+    p->screenEdgeRight =
+        FloatToIntSat(double(camera - float(CharStageScreenRight()) * scale / z + float(half)));
 }

@@ -114,8 +114,8 @@ Player* Redirect(Player* asker, const Trigger* trigger) {
     int32_t floor = trigger->redirect == kRedirectTarget ? -1 : 0;
     if (id < floor) {
         static const char* const kIllegal[] = {
-            "Illegal helper ID in retargeted trigger",       "Illegal target ID in retargeted trigger",
-            "Illegal partner number in retargeted trigger",  "Illegal enemy number in retargeted trigger",
+            "Illegal helper ID in retargeted trigger",         "Illegal target ID in retargeted trigger",
+            "Illegal partner number in retargeted trigger",    "Illegal enemy number in retargeted trigger",
             "Illegal near enemy number in retargeted trigger", "Illegal player number in retargeted trigger",
         };
         WarnPlayer(asker, kIllegal[trigger->redirect - kRedirectHelper]);

@@ -103,9 +103,10 @@ ExprValue NameIs(const TrigContext& c, const Player* p, bool author) {
 ExprValue ProjContact(const TrigContext& c) {
     const Player* t = c.t;
     const Trigger* tr = c.trigger;
-    bool kind = tr->code == kTrigProjHit        ? t->projContact == kContactHit
-                : tr->code == kTrigProjGuarded  ? t->projContact == kContactGuarded
-                                                : t->projContact == kContactHit || t->projContact == kContactGuarded;
+    bool kind = tr->code == kTrigProjHit ? t->projContact == kContactHit
+                : tr->code == kTrigProjGuarded
+                    ? t->projContact == kContactGuarded
+                    : t->projContact == kContactHit || t->projContact == kContactGuarded;
     bool id = tr->extra1 == 0 || t->projContactId == tr->extra1;
     if (kind && id) {
         bool cmp = TrigCompare(tr->compareOp, t->projContactTime, tr->ival1, tr->ival2);
