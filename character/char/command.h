@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+struct InputBuf;
+struct TextParser;
+
 // Entry and element bits.
 enum : int32_t {
     kCmdBitA = 0x10,
@@ -26,6 +29,17 @@ enum : int32_t {
     kCmdBitSynthetic = 0x100000,  // buffer entries only: made from a synthetic event
     kCmdReleaseTimeShift = 22,    // element bits 22 and up: n / 4 of a "~n" release
 };
+
+constexpr int32_t kCmdDirMask = kCmdBitUp | kCmdBitFwd | kCmdBitDown | kCmdBitBack;
+constexpr int32_t kCmdButtonMask = 0x7F0;
+constexpr int32_t kCmdKeyMask = 0xFFFF;
+constexpr int32_t kCmdReleaseTimeMax = 4095;  // the longest "~n" the bits hold
+constexpr int32_t kCmdMaxElements = 256;
+constexpr int32_t kCmdBufferTimeMax = 30;
+
+// Command kinds, also the kind masks of CmdListUpdate.
+constexpr int32_t kCmdKindNormal = 1;
+constexpr int32_t kCmdKindRecovery = 2;
 
 constexpr int32_t kCmdElemStrict = 1;  // CommandElement flags bit 0
 
@@ -72,3 +86,31 @@ struct CommandBuffer {
     int32_t currentDirection;
     int32_t pendingButtons;  // presses waiting to be written as one entry
 };
+
+// The remap symbols a, b, c, x, y, z, s in this order, and the button bits
+// each stands for in one character's commands (0: no button).
+constexpr int32_t kCmdRemapSymbols = 7;
+extern const char kCmdRemapNames[kCmdRemapSymbols + 1];
+struct CmdRemap {
+    int32_t bits[kCmdRemapSymbols];
+};
+CmdRemap CmdRemapIdentity();
+
+// Loading.
+int CmdLoad(TextParser* parser, CommandList* list);
+int CmdCompile(const char* text, Command* command, const CmdRemap& remap);
+int CmdParseSymbol(int32_t* bits, const CmdRemap& remap, const char* text);
+void CmdNamesFree(CommandList* list);
+void CmdListFree(CommandList* list);
+
+// The buffer.
+int32_t CmdEventBits(int32_t event);
+int32_t CmdKeyStateBits(const InputBuf* inputBuf);
+void CmdBufPush(CommandBuffer* buffer, int32_t bits, int32_t tick, int32_t holdTime);
+int CmdBufInput(int32_t event, CommandBuffer* buffer, const InputBuf* inputBuf, int32_t gameTime);
+
+// Matching.
+int CmdElemMatch(int32_t elementBits, int32_t entry, const CommandBuffer* buffer);
+int CmdMatch(const Command* command, const CommandBuffer* buffer, int32_t* startTick);
+void CmdListUpdate(const CommandList* list, uint8_t* labelTimers, int32_t* labelStamps, CommandBuffer* buffer,
+                   int32_t gameTime, int32_t kindMask);
