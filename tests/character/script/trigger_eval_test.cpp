@@ -126,8 +126,8 @@ protected:
 
     // The console line a warning about player p prints.
     static std::string Line(const Player* p, const char* text) {
-        return "100 : Warning: Player " + std::string(p->name) + " (" + std::to_string(p->id) + ") in state " +
-               std::to_string(p->stateNo) + ": " + text;
+        return "100 : Warning: Player " + std::string(p->name) + " (" + std::to_string(p->id) +
+               ") in state " + std::to_string(p->stateNo) + ": " + text;
     }
 
     void Check(const Row& row) {
@@ -399,7 +399,8 @@ TEST_F(TriggerEvalTest, RedirectionsAndTheirFailures) {
         {1, "helper(99), ifelse(1, 2, 3)", 'b', 0, "@has no helper 99"},
         // A redirected trigger's own warning names the asker and the target.
         {1, "enemy, var(60)", 'b', 0,
-         "100 : Warning: Player Kaede (0) in state 200: in redirected trigger from player Bruno (1) in state 20: "
+         "100 : Warning: Player Kaede (0) in state 200: in redirected trigger from player Bruno (1) in state "
+         "20: "
          "var index out of range"},
     });
 }
@@ -447,26 +448,16 @@ TEST_F(TriggerEvalTest, RoundMatchAndTeamValues) {
     g.matchOver = 1;
     TimerSetTickRate(75);
     CheckAll({
-        {1, "win", 'i', 1},
-        {1, "winko", 'i', 1},
-        {1, "wintime", 'i', 0},
-        {1, "winperfect", 'i', 1},
-        {1, "lose", 'i', 0},
-        {2, "lose", 'i', 1},
-        {2, "loseko", 'i', 1},
-        {2, "losetime", 'i', 0},
-        {2, "winperfect", 'i', 0},
-        {1, "drawgame", 'i', 0},
-        {1, "matchover", 'i', 1},
-        {1, "roundno", 'i', 3},
-        {1, "matchno", 'i', 2},
-        {1, "roundstate", 'i', 2},
-        {1, "gametime", 'i', 100},
-        {1, "tickspersecond", 'i', 75},
-        {1, "random", 'i', 234},
-        {1, "teammode = single", 'i', 1},
-        {1, "ishometeam", 'i', 1},
-        {2, "ishometeam", 'i', 0},
+        {1, "win", 'i', 1},        {1, "winko", 'i', 1},
+        {1, "wintime", 'i', 0},    {1, "winperfect", 'i', 1},
+        {1, "lose", 'i', 0},       {2, "lose", 'i', 1},
+        {2, "loseko", 'i', 1},     {2, "losetime", 'i', 0},
+        {2, "winperfect", 'i', 0}, {1, "drawgame", 'i', 0},
+        {1, "matchover", 'i', 1},  {1, "roundno", 'i', 3},
+        {1, "matchno", 'i', 2},    {1, "roundstate", 'i', 2},
+        {1, "gametime", 'i', 100}, {1, "tickspersecond", 'i', 75},
+        {1, "random", 'i', 234},   {1, "teammode = single", 'i', 1},
+        {1, "ishometeam", 'i', 1}, {2, "ishometeam", 'i', 0},
     });
     g.winningSide = 0;
     g.lineupCount[1] = 2;
