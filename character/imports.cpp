@@ -1,3 +1,113 @@
 #include "character/imports.h"
 
+#include "services/core/gamevars.h"
+
 CharacterImports CharacterImport;
+
+namespace {
+
+template <class R, class... A, class... B>
+R Call(R (*fn)(A...), R otherwise, B... args) {
+    return fn ? fn(args...) : otherwise;
+}
+
+float CameraZero[2] = {0.0f, 0.0f};
+
+}  // namespace
+
+float CharGameScaleWidth(float x) {
+    if (CharacterImport.gameScaleWidth) return CharacterImport.gameScaleWidth(x);
+    // The game's own rule, for a run without the game (tools, tests).
+    int32_t width = Game ? Game->settings.gameWidth : 320;
+    return x * float(width) / 320.0f;
+}
+
+float CharCameraOriginX() {
+    return Call(CharacterImport.cameraOriginX, 0.0f);
+}
+float CharCameraOriginY() {
+    return Call(CharacterImport.cameraOriginY, 0.0f);
+}
+float* CharCameraPosX() {
+    float* p = Call(CharacterImport.cameraPosX, static_cast<float*>(nullptr));
+    return p ? p : &CameraZero[0];
+}
+float* CharCameraPosY() {
+    float* p = Call(CharacterImport.cameraPosY, static_cast<float*>(nullptr));
+    return p ? p : &CameraZero[1];
+}
+float CharCameraUnshakenOffsetX() {
+    return Call(CharacterImport.cameraUnshakenOffsetX, 0.0f);
+}
+float CharCameraUnshakenOffsetY() {
+    return Call(CharacterImport.cameraUnshakenOffsetY, 0.0f);
+}
+int32_t CharStageGroundLine() {
+    return Call(CharacterImport.stageGroundLine, 0);
+}
+int32_t CharStageZStart(int32_t playerNo) {
+    return Call(CharacterImport.stageZStart, 0, playerNo);
+}
+int32_t CharStageScreenLeft() {
+    return Call(CharacterImport.stageScreenLeft, 0);
+}
+int32_t CharStageScreenRight() {
+    return Call(CharacterImport.stageScreenRight, 0);
+}
+float CharStageScale() {
+    return Call(CharacterImport.stageScale, 1.0f);
+}
+int32_t CharRandNextMatch() {
+    return Call(CharacterImport.randNextMatch, 0);
+}
+int32_t CharRoundState() {
+    return Call(CharacterImport.roundState, 0);
+}
+int32_t CharRoundTick() {
+    return Call(CharacterImport.roundTick, 0);
+}
+int32_t CharRoundOverHitTime() {
+    return Call(CharacterImport.roundOverHitTime, 0);
+}
+int32_t CharRoundNo() {
+    return Call(CharacterImport.roundNo, 0);
+}
+int32_t CharMatchNo() {
+    return Call(CharacterImport.matchNo, 0);
+}
+int32_t CharMatchOver() {
+    return Call(CharacterImport.matchOver, 0);
+}
+int32_t CharRoundEndKind() {
+    return Call(CharacterImport.roundEndKind, 0);
+}
+int32_t CharRoundWinningSide() {
+    return Call(CharacterImport.roundWinningSide, 0);
+}
+int32_t CharNoKo() {
+    return Call(CharacterImport.noKo, 0);
+}
+int32_t CharTeamIsPerfect(int32_t side) {
+    return Call(CharacterImport.teamIsPerfect, 0, side);
+}
+int32_t CharTeamLineupCount(int32_t side) {
+    return Call(CharacterImport.teamLineupCount, 0, side);
+}
+int32_t CharTeamLineupMode(int32_t side) {
+    return Call(CharacterImport.teamLineupMode, 0, side);
+}
+int32_t CharArcadeSide() {
+    return Call(CharacterImport.arcadeSide, 0);
+}
+int32_t CharGameType() {
+    return Call(CharacterImport.gameType, 0);
+}
+SpriteLayer* CharSpriteLayer() {
+    return Call(CharacterImport.spriteLayer, static_cast<SpriteLayer*>(nullptr));
+}
+void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr) {
+    if (CharacterImport.winIconRecordKo) CharacterImport.winIconRecordKo(defenderSide, attackerSide, attr);
+}
+void CharWinIconRecord(int32_t side, int32_t type) {
+    if (CharacterImport.winIconRecord) CharacterImport.winIconRecord(side, type);
+}

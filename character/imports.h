@@ -1,7 +1,86 @@
 // Calls from the character engine up into the game. Filled at start-up, by
-// tests with fakes; null entries mean "not available".
+// tests with fakes; null entries mean "not available" and the wrappers below
+// give a neutral value then.
 #pragma once
 
-struct CharacterImports {};
+#include <cstdint>
+
+struct SpriteLayer;
+
+struct CharacterImports {
+    // Coordinates.
+    float (*gameScaleWidth)(float x);  // x for a 320-wide screen, in game units
+    float (*cameraOriginX)();
+    float (*cameraOriginY)();
+    float* (*cameraPosX)();  // the camera's own position (without draw offsets)
+    float* (*cameraPosY)();
+    // The camera's draw offset without the screen shake, times the stage scale.
+    float (*cameraUnshakenOffsetX)();
+    float (*cameraUnshakenOffsetY)();
+    // Stage: the ground line on screen, the z start of a player number (1-5),
+    // the screen-edge distances of [Bound] and the stage scale.
+    int32_t (*stageGroundLine)();
+    int32_t (*stageZStart)(int32_t playerNo);
+    int32_t (*stageScreenLeft)();
+    int32_t (*stageScreenRight)();
+    float (*stageScale)();
+    // The per-match random generator.
+    int32_t (*randNextMatch)();
+    // Round and match.
+    int32_t (*roundState)();
+    int32_t (*roundTick)();
+    int32_t (*roundOverHitTime)();  // the round configuration's over.hittime
+    int32_t (*roundNo)();
+    int32_t (*matchNo)();
+    int32_t (*matchOver)();
+    int32_t (*roundEndKind)();      // 0 not ended, 1 knock-out, 3 time over, ...
+    int32_t (*roundWinningSide)();  // 0 none (a draw)
+    int32_t (*noKo)();              // the no-KO option
+    int32_t (*teamIsPerfect)(int32_t side);
+    // Teams and game state.
+    int32_t (*teamLineupCount)(int32_t side);
+    int32_t (*teamLineupMode)(int32_t side);  // of the current line-up: 0 single, 1 simul
+    int32_t (*arcadeSide)();                  // 0 none, else the human's side
+    int32_t (*gameType)();                    // 0 normal, 1 survival, 2 watch, 3 training
+    // The game's sprite priority layer, which players draw through.
+    SpriteLayer* (*spriteLayer)();
+    // Win icons of the fight screen.
+    void (*winIconRecordKo)(int32_t defenderSide, int32_t attackerSide, int32_t attr);
+    void (*winIconRecord)(int32_t side, int32_t type);
+};
 
 extern CharacterImports CharacterImport;
+
+// Game type values.
+constexpr int32_t kGameTypeTraining = 3;
+
+float CharGameScaleWidth(float x);
+float CharCameraOriginX();
+float CharCameraOriginY();
+float* CharCameraPosX();  // never null: a zero cell when not available
+float* CharCameraPosY();
+float CharCameraUnshakenOffsetX();
+float CharCameraUnshakenOffsetY();
+int32_t CharStageGroundLine();
+int32_t CharStageZStart(int32_t playerNo);
+int32_t CharStageScreenLeft();
+int32_t CharStageScreenRight();
+float CharStageScale();
+int32_t CharRandNextMatch();
+int32_t CharRoundState();
+int32_t CharRoundTick();
+int32_t CharRoundOverHitTime();
+int32_t CharRoundNo();
+int32_t CharMatchNo();
+int32_t CharMatchOver();
+int32_t CharRoundEndKind();
+int32_t CharRoundWinningSide();
+int32_t CharNoKo();
+int32_t CharTeamIsPerfect(int32_t side);
+int32_t CharTeamLineupCount(int32_t side);
+int32_t CharTeamLineupMode(int32_t side);
+int32_t CharArcadeSide();
+int32_t CharGameType();
+SpriteLayer* CharSpriteLayer();
+void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
+void CharWinIconRecord(int32_t side, int32_t type);

@@ -41,3 +41,5 @@ bool SprListHas(const SprListEntry* list, int32_t group, int32_t number);
 bool SffFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Fails a load for lack of memory: OutOfMemoryFlag set, the text in ErrorMessage, false.
 bool SffOutOfMemory();
+// The name of the sprite file loading on this thread, for the status log.
+const char* SffSourceName();

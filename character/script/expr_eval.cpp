@@ -93,6 +93,14 @@ int ClampToInt(int32_t* out, double r) {
     return r > 2147483647.0 ? 1 : r < -2147483648.0 ? -1 : 0;
 }
 
+void AssignVar(Player* player, int32_t index, int32_t value) {
+    if (index >= 0 && index < kPlayerVarCount) {
+        if (player) player->var[index] = value;
+    } else {
+        WarnPlayer(player, "Assignment to illegal variable ignored");
+    }
+}
+
 void AssignFvar(Player* player, int32_t index, float value) {
     if (index >= 0 && index < kPlayerFvarCount) {
         if (player) player->fvar[index] = value;
@@ -248,9 +256,20 @@ int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut)
         const ExprPayload a = values[top];
         const int32_t ta = types[top];
         --top;
+        if (op == kOpAssignVar) {
+            // Only a float value is a mismatch: a float index is truncated like any other.
+            if (tb == kValueFloat) {
+                ExprStack.top = top;
+                TypeMismatch(expr, player, op);
+            }
+            pushInt(b.i);  // a bottom value is 0
+            if (tb == kValueBottom) WarnPlayer(player, "Float truncated to int in var assignment");
+            AssignVar(player, ta == kValueFloat ? FloatToIntSat(a.f) : a.i, b.i);
+            continue;
+        }
         const bool isFloat = ta == kValueFloat || tb == kValueFloat;
         if (isFloat) {
-            if (op == kOpBitAnd || op == kOpBitOr || op == kOpBitXor || op == kOpAssignVar || op == kOpMod) {
+            if (op == kOpBitAnd || op == kOpBitOr || op == kOpBitXor || op == kOpMod) {
                 ExprStack.top = top;
                 TypeMismatch(expr, player, op);
             }
@@ -385,15 +404,6 @@ int ExprEval(Player* player, const Expr* expr, int32_t* intOut, float* floatOut)
                     if (clamp < 0) WarnPlayer(player, "int exponentiation clamped to INT_MIN");
                 } else {
                     pushValue(FloatPower(player, float(a.i), float(b.i)));
-                }
-                break;
-            case kOpAssignVar:
-                pushInt(b.i);  // a bottom value is 0
-                if (tb == kValueBottom) WarnPlayer(player, "Float truncated to int in var assignment");
-                if (a.i >= 0 && a.i < kPlayerVarCount) {
-                    if (player) player->var[a.i] = b.i;
-                } else {
-                    WarnPlayer(player, "Assignment to illegal variable ignored");
                 }
                 break;
             case kOpAssignFvar:

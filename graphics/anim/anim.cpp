@@ -167,14 +167,15 @@ ClsnList* ClsnListParse(const char* header, TextParser* parser, ClsnScalePair sc
             ClsnListRelease(list);
             return nullptr;
         }
-        if (x2 < x1) std::swap(x1, x2);
-        if (y2 < y1) std::swap(y1, y2);
         if (scaled) {
             x1 = FloatToIntSat(float(x1) * scale.x);
             x2 = FloatToIntSat(float(x2) * scale.x);
             y1 = FloatToIntSat(float(y1) * scale.y);
             y2 = FloatToIntSat(float(y2) * scale.y);
         }
+        // Ordered after scaling: a negative scale turns the box over.
+        if (x2 < x1) std::swap(x1, x2);
+        if (y2 < y1) std::swap(y1, y2);
         ClsnListAddBox(list, x1, y1, x2, y2);
     }
     return list;

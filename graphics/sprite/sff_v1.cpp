@@ -105,6 +105,25 @@ bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain
     return true;
 }
 
+// For a subset's linked subfile, the earlier subfile whose sprite or image it
+// takes: the one its link names when that was loaded, else the one with the
+// image the links lead back to (its header in image, read again). -1 when they
+// lead to no earlier image.
+int64_t LinkedSource(MFstream* stream, int64_t fileSize, const std::vector<uint32_t>& offsetOf,
+                     const std::vector<int32_t>& slotOf, int32_t link, uint32_t index, Subfile* image) {
+    int64_t t = link;
+    for (int64_t below = index; t >= 0 && t < below; below = t, t = image->link) {
+        if (slotOf[size_t(t)] >= 0) return t;
+        if (!ReadSubfile(stream, offsetOf[size_t(t)], fileSize, image)) return -1;
+        if (image->length != 0) {
+            const int64_t room = fileSize - int64_t(offsetOf[size_t(t)]) - kSubfileHeader;
+            if (image->length > room) image->length = uint32_t(room);
+            return t;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry* list) {
@@ -121,13 +140,25 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
     int32_t wanted = list ? SprListLength(list) : 0;
     SpriteSet* set = SprSetCreate(list ? wanted : int32_t(count), 1);
     std::vector<int32_t> slotOf;
+    std::vector<uint32_t> offsetOf;  // where each subfile read so far begins
     try {
         slotOf.assign(count, -1);
+        offsetOf.assign(count, 0);
     } catch (const std::bad_alloc&) {
         SprSetFree(set);
         set = nullptr;
     }
     if (!set) {
+        SffOutOfMemory();
+        return nullptr;
+    }
+    // A chain that leads back to a subfile already read would load it again in
+    // place of the ones it skips: every offset may be visited once.
+    std::vector<bool> visited;
+    try {
+        visited.assign(size_t(fileSize), false);
+    } catch (const std::bad_alloc&) {
+        SprSetFree(set);
         SffOutOfMemory();
         return nullptr;
     }
@@ -137,11 +168,19 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
     bool ok = true;
     for (uint32_t i = 0; i < count && ok && !(list && loaded >= wanted); ++i) {
         Subfile sf;
+        if (offset < visited.size()) {
+            if (visited[offset]) {
+                ok = SffFail("Sprite file: subfile %u leads back to offset %u.", i, offset);
+                break;
+            }
+            visited[offset] = true;
+        }
         if (!ReadSubfile(stream, offset, fileSize, &sf)) {
             ok = SffFail("Sprite file: cannot read subfile %u at offset %u.", i, offset);
             break;
         }
         int64_t here = offset;
+        offsetOf[i] = offset;
         offset = sf.next;
         if (list && (!SprListHas(list, sf.group, sf.number) || SprSetFindSprite(set, sf.group, sf.number))) {
             continue;
@@ -156,13 +195,31 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
             ok = SffFail("Sprite file: the image of subfile %u lies over another.", i);
             break;
         }
+        // A subset that lists a link but not the sprite it names reads that
+        // sprite's image for it; later links to that sprite share it.
+        int64_t shared = -1;
         if (linked) {
-            // Linked subfiles are left out of subsets, and so is a link that
-            // names no earlier sprite.
-            if (list || sf.link < 0 || uint32_t(sf.link) >= i || slotOf[size_t(sf.link)] < 0) continue;
-            s = *set->sprites->At(slotOf[size_t(sf.link)]);
-            s.ownsData = 0;
-            s.ownsRowTable = 0;
+            // A link that names no earlier sprite is left out.
+            int64_t from = sf.link >= 0 && uint32_t(sf.link) < i ? slotOf[size_t(sf.link)] : -1;
+            Subfile image;
+            if (from < 0 && list)
+                shared = LinkedSource(stream, fileSize, offsetOf, slotOf, sf.link, i, &image);
+            if (shared >= 0 && slotOf[size_t(shared)] >= 0) {
+                from = slotOf[size_t(shared)];
+                shared = -1;
+            }
+            if (from >= 0) {
+                s = *set->sprites->At(int32_t(from));
+                s.ownsData = 0;
+                s.ownsRowTable = 0;
+            } else if (shared < 0) {
+                continue;
+            } else if (!ReadImage(stream, set, image, &chain, &s)) {
+                SprFree(&s);
+                ErrorMessage.AppendPrintf("\nIn sprite %i,%i.", sf.group, sf.number);
+                ok = false;
+                break;
+            }
             s.axisX = sf.axisX;
             s.axisY = sf.axisY;
         } else if (!ReadImage(stream, set, sf, &chain, &s)) {
@@ -178,6 +235,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
             break;
         }
         slotOf[i] = slot;
+        if (shared >= 0) slotOf[size_t(shared)] = slot;
         ++loaded;
     }
     MFseek(stream, start, 0);

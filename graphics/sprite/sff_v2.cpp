@@ -1,7 +1,9 @@
 // SFF version 2: tables of sprite and palette nodes over a literal data block
 // (kept as stored, sprites decoded when drawn) and a translated block (decoded
 // at load).
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "graphics/sprite/codecs.h"
 #include "graphics/sprite/sprite_cache.h"
 #include "graphics/sprite/sprite_file.h"
+#include "services/core/error.h"
 #include "services/core/util.h"
 #include "services/text/stream.h"
 
@@ -62,16 +65,40 @@ struct V2Loader {
     int64_t decodedBudget = 0;  // pixels the translated sprites may still decode to
     std::vector<PaletteNode> palettes;
     std::vector<SpriteNode> sprites;
-    std::vector<int32_t> spriteSlot;  // node index to sprite slot, -1 when not loaded
+    // Node index to the slot of the sprite holding its data, -1 when none.
+    std::vector<int32_t> spriteSlot;
+    std::vector<bool> dataNeeded;  // a subset's nodes whose data is read
+    int32_t undrawable = 0;        // sprites kept without pixels to draw
 
     bool Listed(const SpriteNode& n) const { return !list || SprListHas(list, n.group, n.number); }
     bool ReadTables(uint32_t spriteOffset, uint32_t paletteOffset);
+    int64_t DataNode(size_t i) const;
+    bool MarkNeededData();
     bool AllocateBlock();
     const uint8_t* Piece(uint32_t offset, uint32_t length);
     bool LoadPalettes();
     bool LoadSprite(size_t i);
+    void LinkPalette(const SpriteNode& n, Sprite* s);
+    bool StatesItsSize(const SpriteNode& n, const uint8_t* data, size_t length);
+    void KeptWithoutPixels(const SpriteNode& n, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
     bool DecodeTranslated(const SpriteNode& n, Sprite* s);
 };
+
+// A sprite that loads but cannot be drawn is told to the author in the log,
+// one line each up to a number that no real file reaches; the rest are counted.
+constexpr int32_t kLoggedUndrawable = 100;
+
+void V2Loader::KeptWithoutPixels(const SpriteNode& n, const char* format, ...) {
+    if (++undrawable > kLoggedUndrawable) return;
+    char reason[256];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(reason, sizeof(reason), format, ap);
+    va_end(ap);
+    LogPrintf("Sprite file %s: sprite %u,%u will not be drawn: %s.\n", SffSourceName(), n.group, n.number,
+              reason);
+}
 
 bool ReadTable(MFstream* stream, uint32_t offset, size_t bytes, std::vector<uint8_t>* out) {
     if (bytes == 0) return true;
@@ -106,6 +133,34 @@ bool V2Loader::ReadTables(uint32_t spriteOffset, uint32_t paletteOffset) {
     return true;
 }
 
+// Follows the links from node i to the node that holds its data; -1 when a
+// link does not lead back to an earlier node.
+int64_t V2Loader::DataNode(size_t i) const {
+    size_t j = i;
+    while (sprites[j].length == 0) {
+        if (sprites[j].link >= j) return -1;
+        j = sprites[j].link;
+    }
+    return int64_t(j);
+}
+
+// A subset reads the data of its listed sprites and of the sprites that listed
+// links lead to, listed or not.
+bool V2Loader::MarkNeededData() {
+    if (!list) return true;
+    try {
+        dataNeeded.assign(sprites.size(), false);
+    } catch (const std::bad_alloc&) {
+        return SffOutOfMemory();
+    }
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        if (!Listed(sprites[i])) continue;
+        const int64_t t = DataNode(i);
+        if (t >= 0) dataNeeded[size_t(t)] = true;
+    }
+    return true;
+}
+
 // Every literal piece lies inside the literal block; a subset's block holds the
 // palettes and the listed sprites' literal data, one after another. A linked
 // node (length 0) reads no data, so whatever offset it carries is left alone.
@@ -120,7 +175,7 @@ bool V2Loader::AllocateBlock() {
     }
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteNode& n = sprites[i];
-        if (n.flags & 1 || n.length == 0 || !Listed(n)) continue;
+        if (n.flags & 1 || n.length == 0 || (list && !dataNeeded[i])) continue;
         if (int64_t(n.offset) + n.length > literalLength) {
             return SffFail("Sprite file: sprite %u,%u lies outside the literal data.", n.group, n.number);
         }
@@ -174,6 +229,23 @@ bool V2Loader::LoadPalettes() {
     return true;
 }
 
+// Compressed data must state its picture's size, one byte per pixel (so an
+// indexed depth); false, with the reason in the log, when it does not.
+bool V2Loader::StatesItsSize(const SpriteNode& n, const uint8_t* data, size_t length) {
+    const int64_t pixels = int64_t(n.width) * n.height;
+    const int64_t stated = SprDecodedSize(data, length);
+    if (n.depth > 8) {
+        KeptWithoutPixels(n, "compressed at a colour depth of %u bits", n.depth);
+        return false;
+    }
+    if (stated != pixels) {
+        KeptWithoutPixels(n, "its data decodes to %lld pixels, not its %i x %i", (long long)stated, n.width,
+                          n.height);
+        return false;
+    }
+    return true;
+}
+
 // A picture decoded at load must have exactly the size the blitters will read
 // (one byte per pixel, so an indexed depth), and no more pixels than its data
 // could describe; otherwise it is kept without pixels, which draws nothing.
@@ -193,11 +265,15 @@ bool V2Loader::DecodeTranslated(const SpriteNode& n, Sprite* s) {
         return SffFail("Sprite file: cannot read sprite %u,%u.", n.group, n.number);
     }
     int64_t pixels = int64_t(n.width) * n.height;
-    int64_t stated = SprDecodedSize(packed.data(), packed.size());
     s->storage = kSprRaw;
-    if (n.length < 4 || stated != pixels || pixels == 0 || n.depth > 8 ||
-        pixels > int64_t(kSprMaxPixelBytes) || pixels > kSprMaxExpansion * n.length + 1024 ||
-        pixels > decodedBudget) {
+    if (pixels == 0 || !StatesItsSize(n, packed.data(), packed.size())) return true;
+    if (pixels > int64_t(kSprMaxPixelBytes) || pixels > kSprMaxExpansion * n.length + 1024) {
+        KeptWithoutPixels(n, "%lld pixels are more than its %u bytes of data can describe", (long long)pixels,
+                          n.length);
+        return true;
+    }
+    if (pixels > decodedBudget) {
+        KeptWithoutPixels(n, "the file's sprites decode to more pixels than a file of its size can hold");
         return true;
     }
     decodedBudget -= pixels;
@@ -211,22 +287,35 @@ bool V2Loader::DecodeTranslated(const SpriteNode& n, Sprite* s) {
 }
 
 bool V2Loader::LoadSprite(size_t i) {
-    const SpriteNode& n = sprites[i];
-    if (!Listed(n)) return true;
+    const SpriteNode& listed = sprites[i];
+    if (!Listed(listed)) return true;
     Sprite s{};
-    if (n.length == 0) {
-        // A link must name an earlier sprite that was loaded; others are left out.
-        if (n.link >= i || spriteSlot[n.link] < 0) return true;
-        s = *set->sprites->At(spriteSlot[n.link]);
-        s.ownsData = 0;
-        s.ownsRowTable = 0;
-    } else {
+    // The node whose data is read: the sprite's own, or for a subset's link to
+    // a sprite left out of the set, the node that link leads to.
+    size_t dataIndex = i;
+    if (listed.length == 0) {
+        // A link must lead back to an earlier sprite; others are left out.
+        int32_t from = listed.link < i ? spriteSlot[listed.link] : -1;
+        const int64_t t = list && from < 0 ? DataNode(i) : -1;
+        if (t >= 0) from = spriteSlot[size_t(t)];
+        if (from >= 0) {
+            s = *set->sprites->At(from);
+            s.ownsData = 0;
+            s.ownsRowTable = 0;
+        } else if (t >= 0) {
+            dataIndex = size_t(t);
+        } else {
+            return true;
+        }
+    }
+    const SpriteNode& n = sprites[dataIndex];
+    if (n.length != 0) {
         if (n.width < 0 || n.height < 0) {
             return SffFail("Sprite file: sprite %u,%u has size %i x %i.", n.group, n.number, n.width,
                            n.height);
         }
         // Row offsets are ints: a picture past that is broken, not a lack of memory.
-        if (n.height > 1 && int64_t(n.width) * ((n.depth + 7) / 8) * (n.height - 1) > INT32_MAX) {
+        if (n.height > 1 && int64_t(n.width) * SprBytesPerPixel(n.depth) * (n.height - 1) > INT32_MAX) {
             return SffFail("Sprite file: sprite %u,%u of %i x %i at %u bits is too large.", n.group, n.number,
                            n.width, n.height, n.depth);
         }
@@ -253,29 +342,45 @@ bool V2Loader::LoadSprite(size_t i) {
             if (!data) return false;
             s.storage = n.compression;
             s.dataSize = int32_t(n.length);
-            // Raw pixels must cover the picture, which the blitters read whole.
-            int64_t rawBytes = int64_t(n.width) * n.height * ((n.depth + 7) / 8);
+            // Raw pixels must cover the picture, which the blitters read whole
+            // at one byte per pixel whatever indexed depth the node states.
+            int64_t rawBytes = int64_t(n.width) * n.height * SprBytesPerPixel(n.depth);
             if (s.storage != kSprRaw || n.length >= rawBytes) s.data = const_cast<uint8_t*>(data);
-            if (s.storage != kSprRaw) s.cacheKey = SprNewCacheKey();
+            if (s.storage != kSprRaw) {
+                s.cacheKey = SprNewCacheKey();
+                StatesItsSize(n, data, n.length);
+            } else if (n.length < rawBytes) {
+                KeptWithoutPixels(n, "its %u bytes of raw data do not cover its %i x %i pixels", n.length,
+                                  n.width, n.height);
+            }
         }
         if (s.height > 0 && !SprBuildRowTable(&s)) {
             SprFree(&s);
             return SffOutOfMemory();
         }
     }
-    s.axisX = n.axisX;
-    s.axisY = n.axisY;
-    if (s.depth <= 8 && n.palette < palettes.size()) {
-        const PoolSlot& slot = set->palettes->Slot(n.palette);
-        SprLinkPalette(slot.tag, slot.key, set, &s);
-    }
-    int32_t slot = SprSetAddSpriteSlot(set, s, n.group, n.number);
+    s.axisX = listed.axisX;
+    s.axisY = listed.axisY;
+    // Data read for a link takes the palette its own sprite would have had,
+    // then the link's, as a copy of that sprite would.
+    if (dataIndex != i) LinkPalette(n, &s);
+    LinkPalette(listed, &s);
+    int32_t slot = SprSetAddSpriteSlot(set, s, listed.group, listed.number);
     if (slot < 0) {
         SprFree(&s);
         return SffOutOfMemory();
     }
     spriteSlot[i] = slot;
+    // Later links to the sprite left out share these pixels.
+    spriteSlot[dataIndex] = slot;
     return true;
+}
+
+void V2Loader::LinkPalette(const SpriteNode& n, Sprite* s) {
+    if (s->depth <= 8 && n.palette < palettes.size()) {
+        const PoolSlot& slot = set->palettes->Slot(n.palette);
+        SprLinkPalette(slot.tag, slot.key, set, s);
+    }
 }
 
 }  // namespace
@@ -316,9 +421,14 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
             ok = SffOutOfMemory();
         }
     }
-    ok = ok && ld.ReadTables(spriteOffset, paletteOffset) && ld.AllocateBlock() && ld.LoadPalettes();
+    ok = ok && ld.ReadTables(spriteOffset, paletteOffset) && ld.MarkNeededData() && ld.AllocateBlock() &&
+         ld.LoadPalettes();
     for (size_t i = 0; ok && i < ld.sprites.size(); ++i) ok = ld.LoadSprite(i);
     MFseek(stream, start, 0);
+    if (ld.undrawable > kLoggedUndrawable) {
+        LogPrintf("Sprite file %s: %d more sprites will not be drawn.\n", SffSourceName(),
+                  ld.undrawable - kLoggedUndrawable);
+    }
     if (!ok) {
         SprSetFree(ld.set);
         return nullptr;

@@ -18,6 +18,8 @@ constexpr uint32_t kSffVersion2Max = 0x02000000;
 // Stands for a missing list in the subset loads.
 constexpr SprListEntry kNoSprites[1] = {{-1, 0}};
 
+thread_local const char* SourceName = nullptr;
+
 // Reads the header at the stream position and checks the signature; false
 // (with ErrorMessage) for anything that is not a sprite file. Any version
 // field, 0 included, counts as signed: the subset loader takes them all.
@@ -52,6 +54,18 @@ bool SffFail(const char* format, ...) {
     ErrorMessage.VPrintf(format, ap);
     va_end(ap);
     return false;
+}
+
+SffSourceScope::SffSourceScope(const char* name) : previous_(SourceName) {
+    SourceName = name;
+}
+
+SffSourceScope::~SffSourceScope() {
+    SourceName = previous_;
+}
+
+const char* SffSourceName() {
+    return SourceName ? SourceName : "(unnamed stream)";
 }
 
 bool SffOutOfMemory() {
@@ -138,6 +152,7 @@ SpriteSet* SffOpen(const char* path) {
         }
     }
     MFseek(stream, 0, 0);
+    SffSourceScope named(path);
     SpriteSet* set = FileKindFromExt(path) == kFilePcx ? PcxLoadSet(stream) : SffLoad(stream);
     MFclose(stream);
     return set;

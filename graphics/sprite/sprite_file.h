@@ -15,6 +15,20 @@ struct SprListEntry {
     int32_t number;
 };
 
+// Names the sprite file that loads from a stream on this thread while the
+// scope lasts, for the status-log lines about sprites that load but cannot be
+// drawn. SffOpen names its own file.
+class SffSourceScope {
+public:
+    explicit SffSourceScope(const char* name);
+    ~SffSourceScope();
+    SffSourceScope(const SffSourceScope&) = delete;
+    SffSourceScope& operator=(const SffSourceScope&) = delete;
+
+private:
+    const char* previous_;
+};
+
 // Opens path (read whole into memory first with [Misc] bufferedread) and loads
 // it: a ".pcx" name as one PCX image, anything else as an SFF file.
 SpriteSet* SffOpen(const char* path);

@@ -145,7 +145,7 @@ int SprLinkPalette(int32_t group, int32_t number, SpriteSet* set, Sprite* sprite
 
 int SprBuildRowTable(Sprite* sprite) {
     if (sprite->rowTable || sprite->height <= 0 || sprite->width < 0) return 0;
-    int64_t rowBytes = int64_t(sprite->width) * ((sprite->depth + 7) / 8);
+    int64_t rowBytes = int64_t(sprite->width) * SprBytesPerPixel(sprite->depth);
     if (rowBytes * (sprite->height - 1) > INT32_MAX) return 0;
     auto* table = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(sprite->height)));
     if (!table) return 0;

@@ -33,6 +33,12 @@ struct Sprite {
     uint64_t cacheKey;
 };
 
+// Bytes each pixel takes in memory: every indexed depth (8 bits or fewer, 0
+// included) is one byte per pixel, since the blitters read one byte per pixel.
+inline int32_t SprBytesPerPixel(int32_t depth) {
+    return depth <= 8 ? 1 : (depth + 7) / 8;
+}
+
 struct SpriteSet {
     Pool<Sprite>* sprites;     // tag = group, key = number
     void* dataBlock;           // memory sprites point into; freed with the set unless it is a copy

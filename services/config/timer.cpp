@@ -36,149 +36,150 @@ struct TimerState {
     int64_t msHigh = 0;
 };
 
-TimerState T;
+// The one clock, tick schedule and frames-per-second meter of the process.
+TimerState gTimer;
 
 int64_t RawNow() {
-    if (T.kind == 1) return T.platform.clockTicks();
-    uint32_t ms = T.platform.milliseconds();
-    if (ms < T.lastMs) T.msHigh += int64_t(1) << 32;
-    T.lastMs = ms;
-    return T.msHigh + ms;
+    if (gTimer.kind == 1) return gTimer.platform.clockTicks();
+    uint32_t ms = gTimer.platform.milliseconds();
+    if (ms < gTimer.lastMs) gTimer.msHigh += int64_t(1) << 32;
+    gTimer.lastMs = ms;
+    return gTimer.msHigh + ms;
 }
 
 void EnsureStarted() {
-    if (!T.started) TimerInit();
+    if (!gTimer.started) TimerInit();
 }
 
 int64_t RelativeNow() {
     EnsureStarted();
-    return RawNow() - T.base;
+    return RawNow() - gTimer.base;
 }
 
 // ((2 x frequency + 1) / rate) / 2, rounded; never 0, so a rate of 0 or one
 // beyond the clock's resolution still gives a schedule that advances.
 int64_t TickLengthFor(int32_t rate) {
     int64_t r = rate < 1 ? 1 : rate;
-    int64_t length = ((2 * T.frequency + 1) / r) / 2;
+    int64_t length = ((2 * gTimer.frequency + 1) / r) / 2;
     return length < 1 ? 1 : length;
 }
 
 int64_t TicksBehind() {
-    int64_t behind = TimerTicksElapsed() - T.ticksCounted;
+    int64_t behind = TimerTicksElapsed() - gTimer.ticksCounted;
     return behind < 0 ? 0 : behind;
 }
 
 }  // namespace
 
 void TimerUsePlatform(const TimerPlatform* platform) {
-    T.platform = platform ? *platform : kRealPlatform;
+    gTimer.platform = platform ? *platform : kRealPlatform;
 }
 
 int TimerInit() {
-    int64_t frequency = T.platform.clockFrequency();
+    int64_t frequency = gTimer.platform.clockFrequency();
     if (frequency > 0) {
-        T.kind = 1;
-        T.frequency = frequency;
+        gTimer.kind = 1;
+        gTimer.frequency = frequency;
     } else {
-        T.kind = 0;
-        T.frequency = 1000;
-        T.lastMs = T.platform.milliseconds();
-        T.msHigh = 0;
+        gTimer.kind = 0;
+        gTimer.frequency = 1000;
+        gTimer.lastMs = gTimer.platform.milliseconds();
+        gTimer.msHigh = 0;
     }
-    T.fpsPeriod = kFpsPeriodAfterInit;
-    T.fpsCounter = 0;
-    T.fpsLastTime = 0;
-    T.fpsValue = -1.0f;
-    T.started = 1;
-    T.base = RawNow();
-    T.tickRate = kDefaultTickRate;
-    T.tickLength = TickLengthFor(T.tickRate);
-    T.tickBase = 0;
-    T.ticksCounted = 0;
+    gTimer.fpsPeriod = kFpsPeriodAfterInit;
+    gTimer.fpsCounter = 0;
+    gTimer.fpsLastTime = 0;
+    gTimer.fpsValue = -1.0f;
+    gTimer.started = 1;
+    gTimer.base = RawNow();
+    gTimer.tickRate = kDefaultTickRate;
+    gTimer.tickLength = TickLengthFor(gTimer.tickRate);
+    gTimer.tickBase = 0;
+    gTimer.ticksCounted = 0;
     return 1;
 }
 
 void TimerDeinit() {
-    T.started = 0;
+    gTimer.started = 0;
 }
 int TimerIsStarted() {
-    return T.started;
+    return gTimer.started;
 }
 
 int TimerUsesPerformanceCounter() {
     EnsureStarted();
-    return T.kind;
+    return gTimer.kind;
 }
 
 int64_t TimerGetFrequency() {
     EnsureStarted();
-    return T.frequency;
+    return gTimer.frequency;
 }
 
 int64_t TimerGetTime() {
     int64_t now = RelativeNow();
-    return int64_t(__int128(now) * kHundredths / T.frequency);
+    return int64_t(__int128(now) * kHundredths / gTimer.frequency);
 }
 
 float TimerGetFPS() {
-    if (T.fpsCounter < T.fpsPeriod) {
-        ++T.fpsCounter;
-        return T.fpsValue;
+    if (gTimer.fpsCounter < gTimer.fpsPeriod) {
+        ++gTimer.fpsCounter;
+        return gTimer.fpsValue;
     }
     int64_t now = RelativeNow();
-    int64_t elapsed = now - T.fpsLastTime;
-    T.fpsCounter = 0;
-    if (elapsed <= 0) return T.fpsValue;  // no time passed: nothing to measure
-    T.fpsValue = float(double(T.fpsPeriod + 1) * double(T.frequency) / double(elapsed));
-    T.fpsLastTime = now;
-    return T.fpsValue;
+    int64_t elapsed = now - gTimer.fpsLastTime;
+    gTimer.fpsCounter = 0;
+    if (elapsed <= 0) return gTimer.fpsValue;  // no time passed: nothing to measure
+    gTimer.fpsValue = float(double(gTimer.fpsPeriod + 1) * double(gTimer.frequency) / double(elapsed));
+    gTimer.fpsLastTime = now;
+    return gTimer.fpsValue;
 }
 
 int64_t TimerResetFPS() {
     int64_t now = RelativeNow();
-    T.fpsPeriod = kFpsPeriodAfterReset;
-    T.fpsCounter = 0;
-    T.fpsValue = -1.0f;
-    T.fpsLastTime = now;
+    gTimer.fpsPeriod = kFpsPeriodAfterReset;
+    gTimer.fpsCounter = 0;
+    gTimer.fpsValue = -1.0f;
+    gTimer.fpsLastTime = now;
     return now;
 }
 
 void TimerSetTickRate(int32_t rate) {
     EnsureStarted();
-    T.tickRate = rate;
-    T.tickLength = TickLengthFor(rate);
+    gTimer.tickRate = rate;
+    gTimer.tickLength = TickLengthFor(rate);
     TimerResetTicks();
 }
 
 int32_t TimerGetTickRate() {
-    return T.tickRate;
+    return gTimer.tickRate;
 }
 int64_t TimerGetTickLength() {
-    return T.tickLength;
+    return gTimer.tickLength;
 }
 
 int64_t TimerResetTicks() {
     int64_t now = RelativeNow();
-    T.tickBase = now;
-    T.ticksCounted = 0;
+    gTimer.tickBase = now;
+    gTimer.ticksCounted = 0;
     return now;
 }
 
 int64_t TimerTicksElapsed() {
-    return (RelativeNow() - T.tickBase) / T.tickLength;
+    return (RelativeNow() - gTimer.tickBase) / gTimer.tickLength;
 }
 int64_t TimerTicksCounted() {
-    return T.ticksCounted;
+    return gTimer.ticksCounted;
 }
 
 int64_t TimerTimeToNextTick() {
-    return T.tickBase + T.ticksCounted * T.tickLength - RelativeNow();
+    return gTimer.tickBase + gTimer.ticksCounted * gTimer.tickLength - RelativeNow();
 }
 
 int64_t TimerWaitNextTick() {
     int64_t remaining = TimerTimeToNextTick();
-    int64_t ms = int64_t(__int128(remaining) * 1000 / T.frequency);
-    if (ms > 2) T.platform.sleepMs(uint32_t(ms - 1 > UINT32_MAX ? UINT32_MAX : ms - 1));
+    int64_t ms = int64_t(__int128(remaining) * 1000 / gTimer.frequency);
+    if (ms > 2) gTimer.platform.sleepMs(uint32_t(ms - 1 > UINT32_MAX ? UINT32_MAX : ms - 1));
     while (TimerTimeToNextTick() > 0) {
     }
     return TicksBehind();
@@ -193,7 +194,7 @@ void FramePacingReset() {
 }
 
 void FramePacingStep() {
-    ++T.ticksCounted;
+    ++gTimer.ticksCounted;
     int64_t behind = TicksBehind();
     if (!Game) return;
     Game->skipDraw = 0;

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "services/config/settings.h"
 #include "services/sound/music.h"
 
+struct Player;
 struct TextRing;
 
 struct GameVars {
@@ -41,6 +43,20 @@ struct GameVars {
 
     // Player table: the slot count (4 + helpermax), fixed when a stage loads.
     int32_t slotCount = 0;
+    // Players by slot, slotCount + 1 entries: slot 0 is never used, 1 to 4 are
+    // the root players (side 1 has 1 and 3, side 2 has 2 and 4), the rest are
+    // helper slots. Loops over the players walk firstActive..lastActive and
+    // skip empty or inactive slots; with no active player the range is (0, -1).
+    std::vector<Player*> players;
+    int32_t activeCount = 0;
+    int32_t firstActive = 0;
+    int32_t lastActive = -1;
+    // Each new Player takes this id; reset to 0 at the start of every match.
+    int32_t playerIdCounter = 0;
+    // The fight tick's marks: which slots ran this tick (slotCount + 1
+    // entries), and whether a helper was made this tick.
+    std::vector<uint8_t> ranThisTick;
+    int32_t helperCreatedThisTick = 0;
 
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;

@@ -1,5 +1,6 @@
 #include "services/sound/music.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -277,12 +278,16 @@ void BgmSetVolume(int32_t volume, BgmSlot* slot) {
     }
 }
 
-// A paused stream sinks towards silence; playing music keeps its volume.
+// A paused stream sinks towards silence; playing music keeps its volume. The
+// step works on the stored volume, already in mixer units, so it goes to the
+// mixer as it is, and ends at 0 rather than below.
 void BgmFadeStep(BgmSlot* slot) {
     if (!slot || slot->kind != kBgmStream || !SoundOn() || !SndMusic.streamOn) return;
     if (!slot->pausedByGame && !slot->pausedByFocus) return;
     int32_t v = SndMusic.streamVolume;
-    if (v > 0) SndStreamSetVolume(v * 10 / 11 - 4);
+    if (v <= 0) return;
+    SndMusic.streamVolume = std::max(v * 10 / 11 - 4, 0);
+    SndMixer.volumeMusic(SndMusic.streamVolume);
 }
 
 SndModule* SndModLoad(const char* name) {

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/core/util.h"
 #include "services/sound/sound.h"
@@ -136,18 +138,26 @@ SndTable* SndLoadSnd(MFstream* stream) {
     // Every sound needs at least its subfile header after the archive header.
     if (count > (size - kSndHeaderSize) / kSndSubfileHeaderSize) return nullptr;
 
+    // A chain that leads back to a sound already read would load it again in
+    // place of the ones it skips: every offset may be visited once.
+    std::vector<bool> visited;
+    try {
+        visited.assign(size_t(size), false);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     SndTable* table = SndTableCreate(int32_t(count));
     if (!table) return nullptr;
     bool ok = true;
-    // Subfiles never share bytes, so together they fit behind the header. A
-    // chain that leads back to a subfile already read would otherwise load the
-    // same sound as often as the count allows.
+    // Subfiles never share bytes, so together they fit behind the header.
     int64_t subfileBytes = 0;
     for (int64_t i = 0; ok && i < count; ++i) {
         unsigned char sub[kSndSubfileHeaderSize];
-        ok = offset <= size - kSndSubfileHeaderSize && MFseek(stream, start + offset, 0) == 0 &&
+        ok = offset <= size - kSndSubfileHeaderSize && !visited[size_t(offset)] &&
+             MFseek(stream, start + offset, 0) == 0 &&
              MFread(sub, 1, sizeof sub, stream) == int64_t(sizeof sub);
         if (!ok) break;
+        visited[size_t(offset)] = true;
         const int64_t next = LeU32(sub);
         const int64_t length = LeU32(sub + 4);
         const auto group = int32_t(LeU32(sub + 8));

@@ -1,10 +1,14 @@
 #include "services/text/parser.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "services/core/error_state.h"
 #include "services/core/util.h"
@@ -17,16 +21,30 @@ namespace {
 char gLanguagePrefix[4];
 
 constexpr char kEndMarker[] = "[TPEnd]";
-// Texts whose line indexes or offsets would not fit the parser's int32 fields.
+// The most bytes a text may hold, whatever stream it comes from. With it the
+// text block, every offset into it and every line index fit the parser's int32
+// fields.
 constexpr int64_t kMaxTextBytes = int64_t(1) << 30;
+constexpr int64_t kMaxBlockBytes = kMaxTextBytes + kMaxTextBytes / kTPLineSplit + 16;
+static_assert(kMaxBlockBytes < INT32_MAX, "text offsets must fit in int32");
+
+// One owner per kind of resource the parser takes, so that every way out of a
+// load frees what it holds by scope.
+struct FreeBlock {
+    void operator()(void* block) const { free(block); }
+};
+using TextBlockPtr = std::unique_ptr<char, FreeBlock>;            // the cleaned text (calloc)
+using ReadBufferPtr = std::unique_ptr<unsigned char, FreeBlock>;  // a file's bytes (malloc)
+using RawLinesPtr = std::unique_ptr<TPRawLines>;
+using SharedCountPtr = std::unique_ptr<int32_t>;
+using RecordPtr = std::unique_ptr<TextParser>;
 
 // The bytes of the stream from its position to its end. Memory kinds are read in
 // place; a file is read into `owned`.
 struct StreamBytes {
     const unsigned char* data = nullptr;
     int64_t size = 0;
-    unsigned char* owned = nullptr;
-    ~StreamBytes() { free(owned); }
+    ReadBufferPtr owned;
 };
 
 // A text too large to hold counts as memory running out.
@@ -35,7 +53,12 @@ bool NoRoom() {
     return false;
 }
 
-bool ReadRest(MFstream* s, StreamBytes* out) {
+TextParser* OutOfMemory() {
+    OutOfMemoryFlag = 1;
+    return nullptr;
+}
+
+bool ReadRest(MFstream* s, int64_t streamSize, StreamBytes* out) {
     if (MFinMemory(s)) {
         out->data = s->cursor;
         out->size = s->bufferEnd - s->cursor;
@@ -48,21 +71,27 @@ bool ReadRest(MFstream* s, StreamBytes* out) {
         MFerror = kMFerrWrongKind;
         return false;
     }
-    size_t cap = 1 << 16, len = 0;
-    auto* buf = static_cast<unsigned char*>(malloc(cap));
+    // A file of known size is refused before anything is read, and its buffer
+    // taken at once; one that can only be read to its end (a pipe) grows, and
+    // the limit is checked before each growth.
+    int64_t pos = MFtell(s);
+    int64_t known = streamSize >= 0 && pos >= 0 && streamSize >= pos ? streamSize - pos : -1;
+    if (known > kMaxTextBytes) return NoRoom();
+    size_t cap = known >= 0 ? size_t(known) + 1 : size_t(1) << 16;
+    size_t len = 0;
+    ReadBufferPtr buf(static_cast<unsigned char*>(malloc(cap)));
     if (!buf) return NoRoom();
     for (;;) {
         if (len == cap) {
-            auto* grown =
-                int64_t(cap) > kMaxTextBytes ? nullptr : static_cast<unsigned char*>(realloc(buf, cap * 2));
-            if (!grown) {
-                free(buf);
-                return NoRoom();
-            }
-            buf = grown;
-            cap *= 2;
+            if (int64_t(len) > kMaxTextBytes) return NoRoom();
+            size_t grown = size_t(std::min(int64_t(cap) * 2, kMaxTextBytes + 1));
+            auto* bigger = static_cast<unsigned char*>(realloc(buf.get(), grown));
+            if (!bigger) return NoRoom();
+            (void)buf.release();
+            buf.reset(bigger);
+            cap = grown;
         }
-        size_t got = fread(buf + len, 1, cap - len, s->file);
+        size_t got = fread(buf.get() + len, 1, cap - len, s->file);
         len += got;
         if (got == 0) break;
     }
@@ -70,12 +99,11 @@ bool ReadRest(MFstream* s, StreamBytes* out) {
     // the whole file: fail instead.
     if (ferror(s->file)) {
         MFerror = kMFerrRead;
-        free(buf);
         return false;
     }
-    out->owned = buf;
-    out->data = buf;
+    out->data = buf.get();
     out->size = int64_t(len);
+    out->owned = std::move(buf);
     return true;
 }
 
@@ -171,65 +199,67 @@ private:
     std::string_view lead_;
 };
 
+// The counterpart of the hand-over at the end of ParseBytes: each resource goes
+// back to its owner type, which frees it.
 void FreeShared(TextParser* p) {
-    free(p->textBlock);
-    delete p->rawLines;
-    delete p->sharedCount;
-    p->textBlock = nullptr;
-    p->rawLines = nullptr;
-    p->sharedCount = nullptr;
+    TextBlockPtr(std::exchange(p->textBlock, nullptr));
+    RawLinesPtr(std::exchange(p->rawLines, nullptr));
+    SharedCountPtr(std::exchange(p->sharedCount, nullptr));
+}
+
+// Cleans the text into the parser's block and tables; false when a table
+// cannot grow.
+bool CleanText(TextParser* p, TPRawLines* raw, std::string_view lead, const unsigned char* data,
+               int64_t size) {
+    try {
+        p->lines.reserve(size_t(size / 24 + 16));
+        Cleaner cleaner(p, raw, lead);
+        cleaner.Run(data, size);
+        if (raw && raw->lines.empty() && !lead.empty()) {
+            // A file of nothing but the mark keeps it when saved.
+            raw->lines.emplace_back(lead);
+            raw->lineEnds.push_back(kTPEndNone);
+        }
+        memcpy(p->textBlock + cleaner.fill_, kEndMarker, sizeof kEndMarker);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    p->lineCount = int32_t(p->lines.size());
+    p->groupCount = int32_t(p->groups.size());
+    if (raw) raw->count = int32_t(raw->lines.size());
+    return true;
 }
 
 TextParser* ParseBytes(MFstream* stream, int keepRawLines) {
-    auto* p = new (std::nothrow) TextParser();
-    if (!p) {
-        OutOfMemoryFlag = 1;
-        return nullptr;
+    int64_t streamSize = MFsize(stream);
+    StreamBytes bytes;
+    if (!ReadRest(stream, streamSize, &bytes)) return nullptr;
+    const unsigned char* data = bytes.data;
+    int64_t size = bytes.size;
+    std::string_view lead;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
+        lead = std::string_view(reinterpret_cast<const char*>(data), 3);
+        data += 3;
+        size -= 3;
     }
-    try {
-        p->sharedCount = new int32_t(1);
-        p->streamSize = MFsize(stream);
-        StreamBytes bytes;
-        if (!ReadRest(stream, &bytes)) {
-            FreeShared(p);
-            delete p;
-            return nullptr;
-        }
-        const unsigned char* data = bytes.data;
-        int64_t size = bytes.size;
-        std::string_view lead;
-        if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
-            lead = std::string_view(reinterpret_cast<const char*>(data), 3);
-            data += 3;
-            size -= 3;
-        }
-        // Cleaning only removes characters, but every piece of a split line gains
-        // its own zero byte: room for those, the last line's zero and the marker.
-        p->textBlockSize = size + size / kTPLineSplit + 16;
-        p->textBlock = static_cast<char*>(CallocChecked(size_t(p->textBlockSize), 1));
-        if (!p->textBlock) throw std::bad_alloc();
-        if (keepRawLines) p->rawLines = new TPRawLines();
-        p->lines.reserve(size_t(size / 24 + 16));
-        Cleaner cleaner(p, p->rawLines, lead);
-        cleaner.Run(data, size);
-        if (p->rawLines && p->rawLines->lines.empty() && !lead.empty()) {
-            // A file of nothing but the mark keeps it when saved.
-            p->rawLines->lines.emplace_back(lead);
-            p->rawLines->lineEnds.push_back(kTPEndNone);
-        }
-        memcpy(p->textBlock + cleaner.fill_, kEndMarker, sizeof kEndMarker);
-        p->lineCount = int32_t(p->lines.size());
-        p->groupCount = int32_t(p->groups.size());
-        if (p->rawLines) p->rawLines->count = int32_t(p->rawLines->lines.size());
-    } catch (const std::bad_alloc&) {
-        OutOfMemoryFlag = 1;
-        FreeShared(p);
-        delete p;
-        return nullptr;
-    }
+    // Cleaning only removes characters, but every piece of a split line gains
+    // its own zero byte: room for those, the last line's zero and the marker.
+    int64_t blockSize = size + size / kTPLineSplit + 16;
+    RecordPtr p(new (std::nothrow) TextParser());
+    SharedCountPtr count(new (std::nothrow) int32_t(1));
+    TextBlockPtr block(static_cast<char*>(CallocChecked(size_t(blockSize), 1)));
+    RawLinesPtr raw(keepRawLines ? new (std::nothrow) TPRawLines() : nullptr);
+    if (!p || !count || !block || (keepRawLines && !raw)) return OutOfMemory();
+    p->textBlock = block.get();
+    p->textBlockSize = blockSize;
+    p->streamSize = streamSize;
+    if (!CleanText(p.get(), raw.get(), lead, data, size)) return OutOfMemory();
+    p->sharedCount = count.release();
+    p->textBlock = block.release();
+    p->rawLines = raw.release();
     memcpy(p->languagePrefix, gLanguagePrefix, sizeof p->languagePrefix);
-    p->endOfGroup = TPAtGroupEnd(p, 0) ? 1 : 0;
-    return p;
+    p->endOfGroup = TPAtGroupEnd(p.get(), 0) ? 1 : 0;
+    return p.release();
 }
 
 TextParser* LoadPath(const char* path, int keepRawLines) {

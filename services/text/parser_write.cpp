@@ -46,6 +46,30 @@ bool WriteRawLines(const TPRawLines& raw, const std::string& path, const struct 
     return fclose(f) == 0 && ok;
 }
 
+// The file a path finally names, following symbolic links at its last
+// component (relative ones from the folder of the link), so that a save
+// replaces the real file and keeps the link. False for a loop of links.
+bool FinalTarget(std::string path, std::string* target) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = std::move(path);
+            return true;
+        }
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n < 0 || size_t(n) >= link.size()) return false;
+        link.resize(size_t(n));
+        if (link.empty()) return false;
+        if (link[0] != '/') {
+            size_t slash = path.rfind('/');
+            link = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+        }
+        path = std::move(link);
+    }
+    return false;
+}
+
 }  // namespace
 
 int TPSetValue(TextParser* p, std::string_view key, const char* format, ...) {
@@ -89,8 +113,10 @@ int TPSetValue(TextParser* p, std::string_view key, const char* format, ...) {
 
 int TPSaveConfig(TextParser* p) {
     if (!p || !p->rawLines) return 0;
+    std::string found;
+    if (!PathResolveContent(kTPConfigPath, &found)) found = kTPConfigPath;
     std::string path;
-    if (!PathResolveContent(kTPConfigPath, &path)) path = kTPConfigPath;
+    if (!FinalTarget(found, &path)) return 0;
     // Written beside the original and renamed over it: a failed write leaves the old file whole.
     std::string temp = path + ".tmp";
     struct stat original;

@@ -17,10 +17,13 @@ thread_local int32_t MFerror;
 
 namespace {
 
-// Deflate cannot expand a bit of input into more than this many bytes, so an
-// entry claiming more than its archive could ever hold is refused before its
-// buffer is allocated.
-constexpr int64_t kInflateMaxRatio = 1032;
+// Deflate cannot expand its input more than about this many times (plus a
+// little for the smallest streams), so an entry claiming more than its own
+// compressed bytes could ever hold is refused before its buffer is allocated;
+// so is one past a size far above any real content.
+constexpr uint64_t kInflateMaxRatio = 1032;
+constexpr uint64_t kInflateSlack = 4096;
+constexpr uint64_t kZipEntryMaxBytes = uint64_t(256) << 20;
 // One read asks for at most this much; unzReadCurrentFile takes an unsigned length.
 constexpr int64_t kZipReadChunk = int64_t(1) << 30;
 
@@ -117,9 +120,17 @@ int MFzipOpenEntry(MFstream* s, const char* entryName) {
         return 0;
     }
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(zf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.uncompressed_size > uint64_t((s->archiveBytes + 1) * kInflateMaxRatio) ||
-        info.uncompressed_size > uint64_t(PTRDIFF_MAX)) {
+    if (unzGetCurrentFileInfo64(zf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        unzCloseCurrentFile(zf);
+        MFerror = kMFerrZipEntry;
+        return 0;
+    }
+    const uint64_t packed = info.compressed_size;
+    if (packed > uint64_t(s->archiveBytes) ||
+        info.uncompressed_size > packed * kInflateMaxRatio + kInflateSlack ||
+        info.uncompressed_size > kZipEntryMaxBytes) {
+        LibraryErrorMessage.Printf("Zip entry %s claims %llu bytes from %llu compressed bytes.", entryName,
+                                   (unsigned long long)info.uncompressed_size, (unsigned long long)packed);
         unzCloseCurrentFile(zf);
         MFerror = kMFerrZipEntry;
         return 0;
@@ -145,6 +156,15 @@ int MFzipOpenEntry(MFstream* s, const char* entryName) {
         }
         done += got;
     }
+    // The entry has been read to its end: closing it checks its CRC, so a
+    // corrupt entry never opens.
+    int closed = unzCloseCurrentFile(zf);
+    if (closed != UNZ_OK) {
+        free(buf);
+        if (closed == UNZ_CRCERROR) LibraryErrorMessage.Printf("corrupt archive entry: %s", entryName);
+        MFerror = closed == UNZ_CRCERROR ? kMFerrZipCorrupt : kMFerrZipEntry;
+        return 0;
+    }
     s->bufferStart = buf;
     s->bufferEnd = buf + size;
     s->cursor = buf;
@@ -158,7 +178,8 @@ int MFzipCloseEntry(MFstream* s) {
         MFerror = kMFerrWrongKind;
         return 0;
     }
-    int ok = s->archive && unzCloseCurrentFile(s->archive) == UNZ_OK ? 1 : 0;
+    // The entry was closed, and its CRC checked, when it was read whole.
+    int ok = s->archive && s->bufferStart ? 1 : 0;
     MFfreeBuffer(s);
     s->cursor = nullptr;
     return ok;
@@ -175,22 +196,23 @@ void MFfreeBuffer(MFstream* s) {
 
 int MFclose(MFstream* s) {
     if (!s) return -1;
+    int result = 0;
     switch (s->kind) {
         case kMFfile:
-            if (s->file) fclose(s->file);
+            if (s->file && fclose(s->file) != 0) result = -1;
             break;
         case kMFmemory:
             MFfreeBuffer(s);
             break;
         case kMFzip:
-            if (s->bufferStart) MFzipCloseEntry(s);
-            if (s->archive) unzClose(s->archive);
+            if (s->bufferStart && !MFzipCloseEntry(s)) result = -1;
+            if (s->archive && unzClose(s->archive) != UNZ_OK) result = -1;
             break;
         default:
             break;
     }
     free(s);
-    return 0;
+    return result;
 }
 
 int MFgetc(MFstream* s) {

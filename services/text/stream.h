@@ -1,6 +1,7 @@
 // One stream type over a plain file, a memory block or a zip entry, so that a
 // character packed in an archive loads through the same code as one in a folder.
-// Failures are reported by results and by MFerror; ErrorMessage is never written.
+// Failures are reported by results and by MFerror; ErrorMessage is never written
+// (a zip entry refused for its size or CRC leaves its detail in LibraryErrorMessage).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@ enum MFerrorCode : int32_t {
     kMFerrEnd = -4,         // end of data reached during a read
     kMFerrRead = -5,        // the C library reports a read error
     kMFerrSeek = -6,        // seek outside the data, or a failed file seek
+    kMFerrZipCorrupt = -7,  // zip entry whose data does not match its CRC: a corrupt archive entry
     kMFerrWrongKind = -10,  // wrong stream kind, or a seek origin other than 0, 1, 2
 };
 extern thread_local int32_t MFerror;
@@ -36,7 +38,7 @@ struct MFstream {
     unsigned char* cursor;  // always within bufferStart .. bufferEnd
     int32_t ownsBuffer;     // the buffer is released with free()
     int32_t endOfData;      // a memory read met the end; cleared by every seek
-    int64_t archiveBytes;   // kind 3: size of the archive file, bounds what an entry can inflate to
+    int64_t archiveBytes;   // kind 3: size of the archive file, bounds an entry's compressed size
 };
 
 // 1 for the kinds whose bytes are in memory (memory and zip streams), which
@@ -53,9 +55,12 @@ MFstream* MFopenMem(const void* data, size_t length);
 // can be made the block is freed at once.
 MFstream* MFopenMemOwned(void* data, size_t length);
 MFstream* MFopenZip(const char* archivePath, const char* entryName);
+// Inflates the entry whole and checks its CRC; 0 with kMFerrZipCorrupt when the
+// data does not match it, with kMFerrZipEntry for any other failure.
 int MFzipOpenEntry(MFstream* stream, const char* entryName);
 int MFzipCloseEntry(MFstream* stream);
 void MFfreeBuffer(MFstream* stream);
+// 0, or -1 for a null stream and when closing the file or archive fails.
 int MFclose(MFstream* stream);
 
 // Reading. Lines end after the first "\n" or "\r" for every kind.

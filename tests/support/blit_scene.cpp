@@ -46,7 +46,8 @@ RefSprite SceneNumberedSprite(int32_t width, int32_t height, int32_t axisX, int3
                        [width](int32_t x, int32_t y) { return uint8_t(1 + y * width + x); });
 }
 
-Scene::Scene(int32_t width, int32_t height, uint16_t fill) : width_(width), height_(height), fill_(fill) {
+BlitScene::BlitScene(int32_t width, int32_t height, uint16_t fill)
+    : width_(width), height_(height), fill_(fill) {
     RefFrame f;
     f.width = width;
     f.height = height;
@@ -56,39 +57,39 @@ Scene::Scene(int32_t width, int32_t height, uint16_t fill) : width_(width), heig
     target_ = RefMakeTarget(f);
 }
 
-Scene::~Scene() {
+BlitScene::~BlitScene() {
     for (SpriteSet* s : sets_) SprSetFree(s);
     SprSetFree(target_);
     Target = RenderTarget{};
 }
 
-SpriteSet* Scene::Add(const RefSprite& s) {
+SpriteSet* BlitScene::Add(const RefSprite& s) {
     sets_.push_back(RefMakeSpriteSet(s));
     return sets_.back();
 }
 
-void Scene::SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void BlitScene::SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     Target.clipLeft = left;
     Target.clipTop = top;
     Target.clipRight = right;
     Target.clipBottom = bottom;
 }
 
-void Scene::Clear() {
+void BlitScene::Clear() {
     auto* p = static_cast<uint16_t*>(SprSetSpriteAt(target_, 0)->data);
     std::fill(p, p + size_t(width_) * size_t(height_), fill_);
 }
 
-uint16_t Scene::At(int32_t x, int32_t y) const {
+uint16_t BlitScene::At(int32_t x, int32_t y) const {
     const auto* p = static_cast<const uint16_t*>(SprSetSpriteAt(target_, 0)->data);
     return p[size_t(y) * size_t(width_) + size_t(x)];
 }
 
-std::vector<uint16_t> Scene::Pixels() const {
+std::vector<uint16_t> BlitScene::Pixels() const {
     return RefTargetPixels(target_);
 }
 
-SceneBox Scene::Covered() const {
+SceneBox BlitScene::Covered() const {
     SceneBox box{width_, height_, -1, -1};
     for (int32_t y = 0; y < height_; ++y) {
         for (int32_t x = 0; x < width_; ++x) {

@@ -29,12 +29,12 @@ struct SceneBox {
     bool Empty() const { return left > right; }
 };
 
-class Scene {
+class BlitScene {
 public:
-    Scene(int32_t width, int32_t height, uint16_t fill = 0);
-    ~Scene();
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
+    BlitScene(int32_t width, int32_t height, uint16_t fill = 0);
+    ~BlitScene();
+    BlitScene(const BlitScene&) = delete;
+    BlitScene& operator=(const BlitScene&) = delete;
 
     // Adds a set holding the sprite; owned by the scene.
     SpriteSet* Add(const RefSprite& s);

@@ -263,7 +263,16 @@ TEST_F(ExprEvalTest, Assignment) {
         {"var(5) := 2 + 3 * 4", {'i', 14}, ""},
         {"fvar(5) := fvar(6) := 0.25", {'f', 0.25}, ""},
         {"0 && var(7) := 9", {'i', 0}, ""},
+        // A float index is truncated toward zero; only a float value is a mismatch.
+        {"var(fvar(8)) := 1", {'i', 1}, ""},
+        {"var(1.7) := 2", {'i', 2}, ""},
+        {"var(0.0 + 9) := 3", {'i', 3}, ""},
+        {"var(-0.5) := 4", {'i', 4}, ""},
+        {"var(60.0) := 6", {'i', 6}, "Assignment to illegal variable ignored"},
+        {"var(10.5) := p2life", {'i', 0}, "Float truncated to int in var assignment"},
     };
+    player_.fvar[8] = 11.75f;
+    player_.var[10] = 99;
     player_.var[2] = 99;
     player_.fvar[2] = 99.0f;
     for (const auto& c : cases) Expect(c.text, c.want, c.warning);
@@ -273,12 +282,19 @@ TEST_F(ExprEvalTest, Assignment) {
     EXPECT_EQ(player_.var[4], 7);
     EXPECT_EQ(player_.var[5], 14);
     EXPECT_EQ(player_.var[7], 9);  // both sides of && are evaluated
+    EXPECT_EQ(player_.var[11], 1);
+    EXPECT_EQ(player_.var[1], 2);
+    EXPECT_EQ(player_.var[9], 3);
+    EXPECT_EQ(player_.var[0], 4);
+    EXPECT_EQ(player_.var[10], 0);
     EXPECT_FLOAT_EQ(player_.fvar[39], 2.5f);
     EXPECT_FLOAT_EQ(player_.fvar[1], 1.5f);
     EXPECT_FLOAT_EQ(player_.fvar[2], 0.0f);
     EXPECT_FLOAT_EQ(player_.fvar[5], 0.25f);
     EXPECT_FLOAT_EQ(player_.fvar[6], 0.25f);
     Expect("var(3) + var(4) + var(59)", {'i', 18});
+    Expect("var(59.9) := 5", {'i', 5});
+    EXPECT_EQ(player_.var[59], 5);
     // Without a player nothing is stored and nothing breaks.
     Expr e = Compile("var(1) := 3");
     EXPECT_EQ(ExprEvalInt(nullptr, &e, 0), 3);
@@ -458,8 +474,8 @@ TEST_F(ExprEvalFatalTest, TypeMismatch) {
         const char* text;
         int op;
     } cases[] = {
-        {"var(1) := 2.5", 20}, {"var(1.5) := 2", 20}, {"3 & 1.0", 16}, {"1.5 | 1", 17},
-        {"1 ^ 1.5", 18},       {"~1.5", 22},          {"5.0 % 2", 27}, {"time % pi", 27},
+        {"var(1) := 2.5", 20}, {"var(1.5) := 2.5", 20}, {"3 & 1.0", 16},   {"1.5 | 1", 17}, {"1 ^ 1.5", 18},
+        {"~1.5", 22},          {"5.0 % 2", 27},         {"time % pi", 27},
     };
     for (const auto& c : cases) {
         Expr e = Compile(c.text);

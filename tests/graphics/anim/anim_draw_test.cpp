@@ -71,7 +71,7 @@ protected:
         EXPECT_NE(RefFirstDifference(want, Frame().pixels), -1) << what << ": nothing drawn";
     }
 
-    Scene scene_{kW, kH, kFill};
+    BlitScene scene_{kW, kH, kFill};
     RefSprite sprite_;
     SpriteSet* sprites_ = nullptr;
     ActionSetPtr set_;

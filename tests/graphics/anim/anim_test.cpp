@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "graphics/anim/clsn.h"
 #include "services/core/error_state.h"
 #include "services/text/parser.h"
 #include "tests/support/air_text.h"
@@ -233,10 +234,20 @@ TEST(AnimLoad, BoxScaleIsAParameter) {
     ActionSetPtr plain = LoadAirText(text);
     ASSERT_NE(plain, nullptr);
     ExpectBox(Elem(plain.get(), 0, 0)->clsn2, 0, -7, -3, 15, 20);
-    // Corners are ordered first, then each is scaled and truncated toward zero.
+    // Each corner is scaled and truncated toward zero, then the corners are ordered.
     ActionSetPtr scaled = LoadAirText(text, ClsnScalePair{0.5f, 1.5f});
     ASSERT_NE(scaled, nullptr);
     ExpectBox(Elem(scaled.get(), 0, 0)->clsn2, 0, -3, -4, 7, 30);
+    // A negative scale turns the box over; it still covers what it covers.
+    ActionSetPtr turned = LoadAirText(text, ClsnScalePair{-1.0f, -2.0f});
+    ASSERT_NE(turned, nullptr);
+    const ClsnList* box = Elem(turned.get(), 0, 0)->clsn2;
+    ExpectBox(box, 0, -15, -40, 7, 6);
+    ClsnList* point = ClsnListCreate(1);
+    ClsnListAddBox(point, 0, 0, 0, 0);
+    EXPECT_EQ(ClsnOverlap(box, 0, point, 0, -10, -30), 1);
+    EXPECT_EQ(ClsnOverlap(point, 0, box, 1, 5, 30), 1);
+    ClsnListRelease(point);
     // Two loads with different scales at the same time do not disturb each other.
     auto loadMany = [&text](ClsnScalePair scale, int expectX2, bool* ok) {
         *ok = true;

@@ -36,7 +36,7 @@ protected:
         return GameAnimAdd(x, y, flip, array_.get(), set_.get(), sprites_, action);
     }
 
-    Scene scene_{40, 30, 0};
+    BlitScene scene_{40, 30, 0};
     SpriteSet* sprites_ = nullptr;
     ActionSetPtr set_;
     std::unique_ptr<GameAnimArray, ArrayDeleter> array_;

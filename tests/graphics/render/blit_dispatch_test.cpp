@@ -47,7 +47,7 @@ protected:
     void TearDown() override { GfxFreeSineTable(); }
 
     // The frame each of two draws leaves on a cleared scene.
-    static void ExpectSame(Scene& scene, const std::function<void()>& a, const std::function<void()>& b,
+    static void ExpectSame(BlitScene& scene, const std::function<void()>& a, const std::function<void()>& b,
                            const std::string& what) {
         scene.Clear();
         a();
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(BlitDispatch, UnscaledRoutesByBlendAndFlip) {
-    Scene scene(60, 40, 0x5A5A);
+    BlitScene scene(60, 40, 0x5A5A);
     SpriteSet* set = scene.Add(SceneNumberedSprite(9, 7, 2, 3));
     using U = void (*)(SpriteSet*, int32_t, int32_t, int32_t);
     const U normal[4] = {BlitterNormal, BlitterNormalH, BlitterNormalV, BlitterNormalHV};
@@ -92,7 +92,7 @@ TEST_F(BlitDispatch, UnscaledRoutesByBlendAndFlip) {
 }
 
 TEST_F(BlitDispatch, ScaledSignsPickTheFlip) {
-    Scene scene(80, 60, 0x5A5A);
+    BlitScene scene(80, 60, 0x5A5A);
     SpriteSet* set = scene.Add(SceneNumberedSprite(9, 7, 2, 3));
     // At the sprite's own size a negative x scale is the H flip drawn unscaled.
     ExpectSame(
@@ -127,7 +127,7 @@ TEST_F(BlitDispatch, ScaledSignsPickTheFlip) {
 }
 
 TEST_F(BlitDispatch, RotatedSignsFoldIntoAngleAndMirror) {
-    Scene scene(80, 60, 0x5A5A);
+    BlitScene scene(80, 60, 0x5A5A);
     SpriteSet* set = scene.Add(SceneNumberedSprite(12, 9, 3, 8));
     ExpectSame(
         scene, [&] { BlitSpriteRotated(set, 0, 40, 30, 30, -1, 1, 1, 1, kBlendNone, 0, 0); },
@@ -184,7 +184,7 @@ TEST_F(BlitDispatch, DepthsDecideWhatIsDrawn) {
         SprSetFree(target);
         Target = RenderTarget{};
     }
-    Scene scene(40, 30);
+    BlitScene scene(40, 30);
     SpriteSet* set = scene.Add(picture);
     Target.depth = 15;  // 15 bits is drawn into as 16
     BlitSprite(set, 0, 10, 10, 0, kBlendNone, 0, 0);
@@ -199,7 +199,7 @@ TEST_F(BlitDispatch, DepthsDecideWhatIsDrawn) {
 }
 
 TEST_F(BlitDispatch, PaletteSlotReplacedForOneDraw) {
-    Scene scene(40, 30);
+    BlitScene scene(40, 30);
     RefSprite picture = SceneNumberedSprite(9, 7, 2, 3);
     SpriteSet* set = scene.Add(picture);
     // A second palette whose colours are those of the first shifted by one index.

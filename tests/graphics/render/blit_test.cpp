@@ -37,7 +37,7 @@ int32_t SourceRow(uint16_t colour, int32_t width) {
 }
 
 TEST_F(Blit, UnscaledPlacementByFlip) {
-    Scene scene(320, 240);
+    BlitScene scene(320, 240);
     SpriteSet* set = scene.Add(Solid(10, 10, 5, 9));
     struct Case {
         void (*blit)(SpriteSet*, int32_t, int32_t, int32_t);
@@ -61,7 +61,7 @@ TEST_F(Blit, UnscaledPlacementByFlip) {
 }
 
 TEST_F(Blit, UnscaledLeftEdgeCutsTheReadSide) {
-    Scene scene(320, 240);
+    BlitScene scene(320, 240);
     SpriteSet* set = scene.Add(SceneNumberedSprite(10, 10, 5, 9));
     BlitterNormal(set, 0, 2, 5);
     EXPECT_EQ(scene.Covered().right, 6);
@@ -78,14 +78,14 @@ TEST_F(Blit, UnscaledLeftEdgeCutsTheReadSide) {
 }
 
 TEST_F(Blit, PixelOperationsOnKnownColours) {
-    Scene scene(4, 1, 0x0800);
+    BlitScene scene(4, 1, 0x0800);
     RefSprite s = Solid(1, 1, 0, 0);
     SceneSetColour(&s, 1, 0xF8, 0, 0);  // 0xF800
     SpriteSet* red = scene.Add(s);
     BlitterAdd(red, 0, 0, 0);
     EXPECT_EQ(scene.At(0, 0), 0xF800);
     SceneSetColour(&s, 1, 8, 4, 8);  // 0x0821
-    Scene black(1, 1, 0x0000);
+    BlitScene black(1, 1, 0x0000);
     SpriteSet* dim = black.Add(s);
     BlitterSub(dim, 0, 0, 0);
     EXPECT_EQ(black.At(0, 0), 0x0000);
@@ -124,7 +124,7 @@ TEST_F(Blit, AddAlphaMixesAndCaps) {
         {255, 255, 255, 0x0000, 256, 256, 0xFFFF},  // add
     };
     for (const Case& c : cases) {
-        Scene scene(1, 1, c.dest);
+        BlitScene scene(1, 1, c.dest);
         RefSprite s = Solid(1, 1, 0, 0);
         SceneSetColour(&s, 1, c.r, c.g, c.b);
         BlitterAddAlpha(scene.Add(s), 0, 0, 0, c.sa, c.da);
@@ -136,7 +136,7 @@ TEST_F(Blit, AddAlphaIndexBeyondThePaletteReadsADefinedEntry) {
     // A 16-colour palette under an index of 200: the source term of every
     // index is built, so the pixel is the table's entry 200 (0) scaled plus
     // the destination term, whatever was on the stack.
-    Scene scene(1, 1, 0xFFFF);
+    BlitScene scene(1, 1, 0xFFFF);
     RefSprite s = Solid(1, 1, 0, 0, 200);
     s.colourCount = 16;
     RefRefreshTable(&s);
@@ -147,7 +147,7 @@ TEST_F(Blit, AddAlphaIndexBeyondThePaletteReadsADefinedEntry) {
 }
 
 TEST_F(Blit, ScaledNearTheSpriteSizeDrawsUnscaledAtTheTruncatedPosition) {
-    Scene a(80, 60);
+    BlitScene a(80, 60);
     SpriteSet* set = a.Add(SceneNumberedSprite(15, 12, 4, 3));
     for (float x : {40.7f, -3.7f, 12.0f}) {
         a.Clear();
@@ -160,7 +160,7 @@ TEST_F(Blit, ScaledNearTheSpriteSizeDrawsUnscaledAtTheTruncatedPosition) {
 }
 
 TEST_F(Blit, ScaledRowsRoundAtOneHalf) {
-    Scene scene(40, 60);
+    BlitScene scene(40, 60);
     SpriteSet* set = scene.Add(SceneNumberedSprite(1, 10, 0, 0));
     struct Case {
         float y;
@@ -182,7 +182,7 @@ TEST_F(Blit, ScaledRowsRoundAtOneHalf) {
 }
 
 TEST_F(Blit, DoublingRepeatsEveryPixelTwice) {
-    Scene scene(8, 8);
+    BlitScene scene(8, 8);
     SpriteSet* set = scene.Add(SceneNumberedSprite(4, 4, 0, 0));
     BlitterNormalScaled(set, 0, 0, 0, 8, 8);
     for (int32_t y = 0; y < 8; ++y) {
@@ -191,7 +191,7 @@ TEST_F(Blit, DoublingRepeatsEveryPixelTwice) {
 }
 
 TEST_F(Blit, ShadowDarkensCoveredPixelsOnly) {
-    Scene scene(6, 1, 0x0841);
+    BlitScene scene(6, 1, 0x0841);
     // Index 0 at column 1 leaves that pixel alone.
     SpriteSet* set =
         scene.Add(SceneSprite(3, 1, 0, 0, [](int32_t x, int32_t) { return uint8_t(x == 1 ? 0 : 5); }));
@@ -206,7 +206,7 @@ TEST_F(Blit, ShadowDarkensCoveredPixelsOnly) {
 }
 
 TEST_F(Blit, RotatedAtZeroAndHalfTurnIsTheScaledDraw) {
-    Scene scene(80, 60);
+    BlitScene scene(80, 60);
     SpriteSet* set = scene.Add(SceneNumberedSprite(12, 9, 3, 8));
     BlitterNormalScaled(set, 0, 30.4f, 20.6f, 12 * 1.5f, 9 * 2.0f);
     const auto plain = scene.Pixels();
@@ -237,7 +237,7 @@ TEST_F(Blit, AngleIndex) {
     EXPECT_EQ(BlitAngleIndex(std::numeric_limits<float>::quiet_NaN()), -1);
     EXPECT_EQ(BlitAngleIndex(std::numeric_limits<float>::infinity()), -1);
     // Drawn at -30 exactly as at 330.
-    Scene scene(60, 60);
+    BlitScene scene(60, 60);
     SpriteSet* set = scene.Add(SceneNumberedSprite(10, 7, 5, 3));
     BlitterNormalRotated(set, 0, 30, 30, 330, 1, 1, 1, 1);
     auto want = scene.Pixels();
@@ -247,7 +247,7 @@ TEST_F(Blit, AngleIndex) {
 }
 
 TEST_F(Blit, RotatedQuarterTurnsAndTheTopVertex) {
-    Scene scene(80, 80);
+    BlitScene scene(80, 80);
     SpriteSet* square = scene.Add(SceneNumberedSprite(10, 10, 5, 5));
     BlitterNormalRotated(square, 0, 40, 40, 45, 1, 1, 1, 1);
     SceneBox b = scene.Covered();
@@ -287,7 +287,7 @@ TEST_F(Blit, RotatedQuarterTurnsAndTheTopVertex) {
 }
 
 TEST_F(Blit, MirroredFormIsTheMirrorAboutTheDrawingColumn) {
-    Scene scene(80, 60);
+    BlitScene scene(80, 60);
     SpriteSet* set = scene.Add(SceneNumberedSprite(12, 9, 3, 8));
     BlitterNormalRotated(set, 0, 40, 30, 30, 1.3f, 0.9f, 1, 1);
     auto normal = scene.Pixels();
@@ -305,7 +305,7 @@ TEST_F(Blit, MirroredFormIsTheMirrorAboutTheDrawingColumn) {
 }
 
 TEST_F(Blit, RotatedNothingForUnusableScalesOrAlphas) {
-    Scene scene(40, 40);
+    BlitScene scene(40, 40);
     SpriteSet* set = scene.Add(SceneNumberedSprite(10, 10, 5, 5));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -327,7 +327,7 @@ TEST_F(Blit, RotatedNothingForUnusableScalesOrAlphas) {
 }
 
 TEST_F(Blit, ScaledNothingForUnusablePositionsAndSizes) {
-    Scene scene(40, 40);
+    BlitScene scene(40, 40);
     SpriteSet* set = scene.Add(SceneNumberedSprite(10, 10, 5, 5));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -343,7 +343,7 @@ TEST_F(Blit, ScaledNothingForUnusablePositionsAndSizes) {
 TEST_F(Blit, ExtremeSizesDrawInsideTheClip) {
     // Huge sizes, tiny sizes and far positions: the 16.16 walk is held in 64
     // bits, so these draw what the rules give without overflowing.
-    Scene scene(40, 30);
+    BlitScene scene(40, 30);
     SpriteSet* set = scene.Add(SceneNumberedSprite(2, 2, 0, 0));
     BlitterNormalScaled(set, 0, -9999900.0f, -9999900.0f, 2e7f, 2e7f);  // the top-left pixel fills the frame
     for (int32_t y = 0; y < 30; ++y) {

@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(SpriteLayerDraw, KindsGoThroughTheEntryPoints) {
-    Scene scene(80, 60);
+    BlitScene scene(80, 60);
     SpriteSet* set = scene.Add(SceneNumberedSprite(9, 7, 2, 3));
     LayerDraw d = Draw(0, 30);
     d.set = set;
@@ -123,7 +123,7 @@ TEST_F(SpriteLayerDraw, KindsGoThroughTheEntryPoints) {
 }
 
 TEST_F(SpriteLayerDraw, OverridePaletteForOneDrawOnly) {
-    Scene scene(40, 30);
+    BlitScene scene(40, 30);
     RefSprite picture = SceneNumberedSprite(9, 7, 2, 3);
     SpriteSet* set = scene.Add(picture);
     std::array<uint8_t, 1024> white;

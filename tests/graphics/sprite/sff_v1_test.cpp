@@ -155,20 +155,57 @@ TEST(SffV1, SubsetLoadsOnlyListedImages) {
     files.push_back({0, 0, 0, 0, PcxWrite8(2, 1, {1, 2}, &a)});
     files.push_back({9000, 0, 0, 0, PcxWrite8(1, 1, {3}, &a)});
     files.push_back({9000, 0, 0, 0, PcxWrite8(1, 1, {9}, &a)});  // a repeat is not loaded twice
-    files.push_back({9000, 1, 0, 0, "", 1});                     // linked: skipped in subsets
+    files.push_back({9000, 1, 0, 0, "", 1});                     // linked to a listed sprite
     files.push_back({9000, 2, 0, 0, PcxWrite8(1, 1, {4}), 0, true});
     const SprListEntry list[] = {{9000, 0}, {9000, 1}, {9000, 2}, {-1, 0}};
     SpriteSet* set = SffLoadBytes(SffV1Write(files), list);
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->sprites->usedCount, 2);
+    EXPECT_EQ(set->sprites->usedCount, 3);
     EXPECT_EQ(SprSetFindSprite(set, 0, 0), nullptr);
     EXPECT_EQ(SpritePixels(set, 9000, 0), Pixels{3});
-    EXPECT_EQ(SprSetFindSprite(set, 9000, 1), nullptr);
+    ASSERT_NE(SprSetFindSprite(set, 9000, 1), nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 1)->data, SprSetFindSprite(set, 9000, 0)->data);
     EXPECT_EQ(SpritePixels(set, 9000, 2), Pixels{4});
     // Only the loaded image brought a palette; the shared one links to it.
     EXPECT_EQ(set->palettes->usedCount, 1);
     EXPECT_EQ(SprSetFindSprite(set, 9000, 2)->paletteSlot, 0);
     EXPECT_EQ(set->version, 0);
+    SprSetFree(set);
+}
+
+TEST(SffV1, SubsetReadsTheImageALinkLeadsToWhenThatSpriteIsLeftOut) {
+    // A portrait linked to a sprite the list leaves out, a second link over
+    // the first, and a link forward.
+    Rgb a = TestRgb256(0);
+    Rgb b = TestRgb256(40);
+    std::vector<SffV1Subfile> files;
+    files.push_back({0, 0, 0, 0, PcxWrite8(2, 1, {1, 2}, &a)});
+    files.push_back({9000, 0, 4, 5, PcxWrite8(3, 2, Picture(3, 2, 7), &b)});
+    files.push_back({9000, 1, -1, 2, "", 1});
+    files.push_back({9000, 2, 6, 6, "", 2});
+    files.push_back({9000, 3, 0, 0, "", 5});
+    files.push_back({9000, 4, 0, 0, PcxWrite8(1, 1, {9}), 0, true});
+    const SprListEntry list[] = {{9000, 1}, {9000, 2}, {9000, 3}, {-1, 0}};
+    SpriteSet* set = SffLoadBytes(SffV1Write(files), list);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 2);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 0), nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 3), nullptr);
+    Sprite* portrait = SprSetFindSprite(set, 9000, 1);
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(SpritePixels(set, 9000, 1), Picture(3, 2, 7));
+    EXPECT_EQ(portrait->axisX, -1);
+    EXPECT_EQ(portrait->axisY, 2);
+    EXPECT_EQ(portrait->ownsData, 1);
+    // The image read for it brought its palette.
+    ASSERT_EQ(set->palettes->usedCount, 1);
+    EXPECT_EQ(portrait->paletteSlot, 0);
+    EXPECT_EQ(SprSetFindPalette(set, 0, 0)->colours[2], 40);
+    Sprite* second = SprSetFindSprite(set, 9000, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->data, portrait->data);
+    EXPECT_EQ(second->ownsData, 0);
+    EXPECT_EQ(second->axisX, 6);
     SprSetFree(set);
 }
 
@@ -213,6 +250,26 @@ TEST(SffV1, SubfileChainOverItselfFails) {
     ErrorMessage.Clear();
     EXPECT_EQ(SffLoadBytes(bytes), nullptr);
     EXPECT_FALSE(ErrorMessage.empty());
+}
+
+TEST(SffV1, SubfileLeadingBackToItselfFails) {
+    // Three images of one size whose first names itself as the next: the bytes
+    // read stay within the file, but (0, 0) would load three times and the
+    // other two not at all.
+    std::vector<SffV1Subfile> files;
+    for (int16_t n = 0; n < 3; ++n) files.push_back({0, n, 0, 0, PcxWrite8(4, 4, Picture(4, 4, n))});
+    std::string bytes = SffV1Write(files);
+    SpriteSet* whole = SffLoadBytes(bytes);
+    ASSERT_NE(whole, nullptr) << "the file as written loads";
+    EXPECT_EQ(whole->sprites->usedCount, 3);
+    SprSetFree(whole);
+    PutLe32(&bytes, 512, 512);
+    for (bool subset : {false, true}) {
+        const SprListEntry list[] = {{0, 0}, {0, 1}, {0, 2}, {-1, 0}};
+        ErrorMessage.Clear();
+        EXPECT_EQ(SffLoadBytes(bytes, subset ? list : nullptr), nullptr) << subset;
+        EXPECT_STREQ(ErrorMessage.c_str(), "Sprite file: subfile 1 leads back to offset 512.") << subset;
+    }
 }
 
 struct SffOpenTest : TempDirTest {

@@ -3,12 +3,16 @@
 #include <functional>
 #include <string>
 
+#include "graphics/render/blit_dispatch.h"
 #include "graphics/sprite/sprite_cache.h"
 #include "graphics/sprite/sprite_file.h"
+#include "services/core/error.h"
 #include "services/core/error_state.h"
 #include "services/text/stream.h"
+#include "tests/support/blit_scene.h"
 #include "tests/support/sprite_builder.h"
 #include "tests/support/sprite_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -42,6 +46,26 @@ SffV2Sprite Node(uint16_t group, uint16_t number, int w, int h, uint8_t compress
     s.translated = translated;
     s.palette = palette;
     return s;
+}
+
+// Translated 200 x 200 sprites (0, 0) to (0, count - 1), every node naming
+// the first one's data.
+std::string NodesSharingOneData(int count) {
+    std::vector<SffV2Sprite> many = {Node(0, 0, 200, 200, 4, true)};
+    many[0].pixels.assign(200 * 200, 0);
+    for (int i = 1; i < count; ++i) {
+        SffV2Sprite copy = many[0];
+        copy.number = uint16_t(i);
+        copy.link = 0;
+        many.push_back(copy);
+    }
+    std::string bytes = SffV2Write({}, many);
+    const uint32_t length = uint32_t(EncodeLz5(many[0].pixels).size());
+    for (size_t i = 1; i < many.size(); ++i) {
+        PutLe16(&bytes, SffV2SpriteNodeAt(i) + 12, 0);
+        PutLe32(&bytes, SffV2SpriteNodeAt(i) + 20, length);
+    }
+    return bytes;
 }
 
 struct SffV2Test : ::testing::Test {
@@ -221,6 +245,104 @@ TEST_F(SffV2Test, CompressedSizeMustMatchPicture) {
     SprSetFree(set);
 }
 
+// Sprites that load without pixels to draw each leave a line in the status log.
+struct SffV2LogTest : SffV2Test {
+    TempDir dir;
+    SffV2LogTest() { LogReset(); }
+    ~SffV2LogTest() override { LogReset(); }
+    // The lines that name a sprite, in order.
+    std::vector<std::string> SpriteLines() {
+        std::vector<std::string> lines;
+        const std::string log = ReadFile("zemra.log");
+        for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+            if (log.compare(at, 12, "Sprite file ") == 0) lines.push_back(log.substr(at, end - at));
+        }
+        return lines;
+    }
+};
+
+TEST_F(SffV2LogTest, SpritesKeptWithoutPixelsAreLogged) {
+    const std::string size40000("\x40\x9c\x00\x00", 4);
+    sprites[0].data = std::string(30, '\x01');        // raw 7 x 5 needs 35 bytes
+    sprites[2].data = EncodeRle5(Picture(6, 5, 0));   // 6 x 6 literal
+    sprites[5].data = EncodeRle5(Picture(3, 4, 0));   // 3 x 3 translated
+    SffV2Sprite big = Node(5, 1, 200, 200, 2, true);  // 40000 pixels from 8 bytes
+    big.data = size40000 + std::string(4, '\0');
+    sprites.push_back(big);
+    SffV2Sprite deep = Node(5, 2, 2, 2, 4);
+    deep.depth = 16;
+    sprites.push_back(deep);
+    WriteFile("chars/kim/kim.sff", SffV2Write(palettes, sprites));
+    SpriteSet* set = SffOpen("chars/kim/kim.sff");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 11);
+    SprSetFree(set);
+    const std::string head = "Sprite file chars/kim/kim.sff: sprite ";
+    const std::vector<std::string> want = {
+        head + "0,0 will not be drawn: its 30 bytes of raw data do not cover its 7 x 5 pixels.",
+        head + "0,2 will not be drawn: its data decodes to 30 pixels, not its 6 x 6.",
+        head + "1,1 will not be drawn: its data decodes to 12 pixels, not its 3 x 3.",
+        head + "5,1 will not be drawn: 40000 pixels are more than its 8 bytes of data can describe.",
+        head + "5,2 will not be drawn: compressed at a colour depth of 16 bits.",
+    };
+    EXPECT_EQ(SpriteLines(), want);
+
+    // Past the decode budget; a stream load names no file. The lines stop
+    // at a hundred, and a last one counts the rest.
+    LogReset();
+    set = SffLoadBytes(NodesSharingOneData(300));
+    ASSERT_NE(set, nullptr);
+    SprSetFree(set);
+    const std::vector<std::string> lines = SpriteLines();
+    ASSERT_EQ(lines.size(), 101u);
+    const std::string stream = "Sprite file (unnamed stream): ";
+    EXPECT_EQ(lines[0].substr(0, stream.size() + 7), stream + "sprite ");
+    EXPECT_NE(lines[0].find("will not be drawn: the file's sprites decode to more pixels"),
+              std::string::npos);
+    EXPECT_EQ(lines[100].substr(0, stream.size()), stream);
+    EXPECT_NE(lines[100].find("more sprites will not be drawn."), std::string::npos);
+}
+
+TEST_F(SffV2Test, IndexedDepthsTakeOneBytePerPixel) {
+    // The blitters read one byte per pixel whatever indexed depth a node
+    // states: raw data shorter than that keeps the sprite without pixels.
+    struct Case {
+        uint8_t depth;
+        size_t bytes;
+        bool drawable;
+    } cases[] = {{0, 1, false}, {0, 16, true}, {4, 8, false}, {4, 16, true}, {1, 2, false}};
+    std::vector<SffV2Palette> pals = {{1, 1, Rgba(1, 0)}};
+    std::vector<SffV2Sprite> nodes;
+    for (const Case& c : cases) {
+        SffV2Sprite n = Node(0, uint16_t(nodes.size()), 4, 4, 0);
+        n.depth = c.depth;
+        n.data = std::string(c.bytes, '\x03');
+        nodes.push_back(n);
+    }
+    SpriteSet* set = SffLoadBytes(SffV2Write(pals, nodes));
+    ASSERT_NE(set, nullptr);
+    Palette override;
+    std::vector<uint8_t> colours = Rgba(256, 1);
+    ASSERT_EQ(PalInit(&override, 256, colours.data(), 0), 1);
+    BlitScene scene(16, 16, 0x1234);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        int32_t slot = PoolFind(set->sprites, 0, int32_t(i));
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(SprGetPixels(set, slot) != nullptr, cases[i].drawable);
+        // Neither the sprite's own palette nor an override draws short data.
+        for (Palette* pal : {static_cast<Palette*>(nullptr), &override}) {
+            scene.Clear();
+            set->overridePalette = pal;
+            BlitSprite(set, slot, 8, 8, kFlipNone, kBlendNone, 256, 0);
+            EXPECT_EQ(!scene.Covered().Empty(), cases[i].drawable && (pal || cases[i].depth == 0));
+        }
+        set->overridePalette = nullptr;
+    }
+    EXPECT_EQ(SpritePixels(set, 0, 1), Pixels(16, 3));
+    SprSetFree(set);
+}
+
 TEST_F(SffV2Test, BrokenFilesFailWithText) {
     size_t n = sprites.size();
     using Patch = std::function<void(std::string*)>;
@@ -290,12 +412,63 @@ TEST_F(SffV2Test, LinksToLaterOrMissingSpritesAreSkipped) {
     EXPECT_EQ(set->sprites->usedCount, 8);
     SprSetFree(set);
 
-    // In a subset, a link to a sprite that was not loaded is skipped too.
-    const SprListEntry list[] = {{2, 0}, {-1, 0}};
-    sprites[7].link = 3;
+    // In a subset, a link that names no earlier sprite is skipped too.
+    const SprListEntry list[] = {{2, 0}, {4, 0}, {-1, 0}};
     set = SffLoadBytes(SffV2Write(palettes, sprites), list);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->sprites ? set->sprites->usedCount : 0, 0);
+    SprSetFree(set);
+}
+
+TEST_F(SffV2Test, SubsetLoadsTheDataALinkLeadsToWhenThatSpriteIsLeftOut) {
+    // Portraits linked to sprites the list leaves out: literal and translated
+    // data, a link over a link, and two links sharing one sprite's data.
+    std::vector<SffV2Sprite> s = sprites;
+    s.push_back(Node(9000, 0, 5, 4, 4));           // 9
+    s.push_back(Node(9000, 5, 6, 3, 3, true, 2));  // 10
+    s.push_back(Node(9000, 6, 4, 4, 0));           // 11
+    auto link = [&](uint16_t number, int to, uint16_t palette) {
+        SffV2Sprite l = Node(9000, number, 0, 0, 0);
+        l.link = to;
+        l.palette = palette;
+        s.push_back(l);
+    };
+    link(1, 9, 0);    // 12
+    link(2, 12, 0);   // 13
+    link(3, 10, 99);  // 14: no palette of its own
+    link(4, 9, 2);    // 15
+    const SprListEntry list[] = {{9000, 1}, {9000, 2}, {9000, 3}, {9000, 4}, {9000, 6}, {-1, 0}};
+    SpriteSet* set = SffLoadBytes(SffV2Write(palettes, s), list);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 5);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 0), nullptr);
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 5), nullptr);
+    Sprite* one = SprSetFindSprite(set, 9000, 1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(SpritePixels(set, 9000, 1), s[9].pixels);
+    EXPECT_EQ(one->axisX, 2);
+    EXPECT_EQ(one->axisY, -1);
+    EXPECT_EQ(one->paletteSlot, 0);
+    for (uint16_t n : {2, 4}) {
+        Sprite* other = SprSetFindSprite(set, 9000, n);
+        ASSERT_NE(other, nullptr) << n;
+        EXPECT_EQ(other->data, one->data) << n;
+        EXPECT_EQ(other->ownsData, 0) << n;
+        EXPECT_EQ(other->axisX, n + 1) << n;
+    }
+    EXPECT_EQ(SprSetFindSprite(set, 9000, 4)->paletteSlot, 2);
+    // Decoded at load for the link, which owns the pixels and keeps the
+    // palette of the sprite they came from.
+    Sprite* three = SprSetFindSprite(set, 9000, 3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->ownsData, 1);
+    EXPECT_EQ(SpritePixels(set, 9000, 3), s[10].pixels);
+    EXPECT_EQ(three->paletteSlot, 2);
+    EXPECT_EQ(SpritePixels(set, 9000, 6), s[11].pixels);
+    // The block holds the palettes' colours, then the data of the sprites in
+    // node order, each once: 11 (raw, 16 bytes), then 9 for the first link.
+    EXPECT_EQ(SprSetFindPalette(set, 1, 1)->colours, set->dataBlock);
+    EXPECT_EQ(one->data, static_cast<uint8_t*>(set->dataBlock) + 1024 + 128 + 16);
     SprSetFree(set);
 }
 
@@ -319,21 +492,7 @@ TEST_F(SffV2Test, NodesSharingDataStayBounded) {
     // Translated nodes that all name the same small data would decode to far
     // more pixels than any file of this size holds: past that budget they
     // load without pixels.
-    std::vector<SffV2Sprite> many = {Node(0, 0, 200, 200, 4, true)};
-    many[0].pixels.assign(200 * 200, 0);
-    for (int i = 1; i < 2000; ++i) {
-        SffV2Sprite copy = many[0];
-        copy.number = uint16_t(i);
-        copy.link = 0;
-        many.push_back(copy);
-    }
-    bytes = SffV2Write({}, many);
-    uint32_t length = uint32_t(EncodeLz5(many[0].pixels).size());
-    for (size_t i = 1; i < many.size(); ++i) {
-        PutLe16(&bytes, SffV2SpriteNodeAt(i) + 12, 0);
-        PutLe32(&bytes, SffV2SpriteNodeAt(i) + 20, length);
-    }
-    set = SffLoadBytes(bytes);
+    set = SffLoadBytes(NodesSharingOneData(2000));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->sprites->usedCount, 2000);
     EXPECT_NE(SprSetFindSprite(set, 0, 0)->data, nullptr);

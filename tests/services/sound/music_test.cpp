@@ -258,10 +258,23 @@ TEST_F(Music, StreamVolumeAndTheFadeOfAPausedStream) {
     BgmFadeStep(&slot);  // playing: no fade
     EXPECT_EQ(BgmGetVolume(&slot), 87);
     BgmPauseGame(&slot);
-    BgmFadeStep(&slot);
-    EXPECT_EQ(BgmGetVolume(&slot), (87 * 10 / 11 - 4) * 128 / 255);
-    for (int i = 0; i < 20; ++i) BgmFadeStep(&slot);
-    EXPECT_LE(BgmGetVolume(&slot), 1);
+    // Each step takes the stored mixer volume v to v * 10 / 11 - 4, worked out by
+    // hand from 87; the mixer hears the same value. Below 0 it stays silent.
+    MixerSpy spy;
+    const int32_t expected[] = {75, 64, 54, 45, 36, 28, 21, 15, 9, 4, 0, 0};
+    for (int32_t want : expected) {
+        spy.Clear();
+        BgmFadeStep(&slot);
+        EXPECT_EQ(BgmGetVolume(&slot), want);
+        auto set = spy.Of("music.volume");
+        if (want > 0) {
+            ASSERT_EQ(set.size(), 1u);
+            EXPECT_EQ(set[0].channel, want);
+        }
+    }
+    BgmResumeGame(&slot);
+    BgmFadeStep(&slot);  // resumed: the volume comes back and no longer fades
+    EXPECT_EQ(BgmGetVolume(&slot), 87);
     BgmSetVolume(255, &slot);
     EXPECT_EQ(BgmGetVolume(&slot), 128);
     SndStreamEnable(0);

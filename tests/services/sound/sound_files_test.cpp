@@ -242,6 +242,10 @@ TEST_F(SoundFiles, BrokenArchivesFailWhole) {
     roomFor.declaredCount = int64_t(looped.size() - 512) / 16;
     looped = SndArchive({{1, 1, WavOfMs(20)}}, roomFor);
     looped.replace(512, 4, std::string("\0\2\0\0", 4));
+    // Three sounds whose first leads back to itself: the bytes it reads three
+    // times are no more than the three sounds hold.
+    std::string selfFirst = good;
+    selfFirst.replace(512, 4, std::string("\0\2\0\0", 4));
 
     struct {
         const char* what;
@@ -261,6 +265,7 @@ TEST_F(SoundFiles, BrokenArchivesFailWhole) {
         {"empty WAV", zeroLength},
         {"truncated archive", good.substr(0, good.size() - 7)},
         {"subfile chain that loops", looped},
+        {"first sound leads back to itself", selfFirst},
     };
     for (const auto& c : cases) {
         MixerSpy spy;

@@ -1,12 +1,15 @@
 #include "services/text/parser.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/core/error_state.h"
@@ -85,6 +88,24 @@ TEST_F(ParserTest, EveryLineEndAndStreamKindParsesAlike) {
     }
 }
 
+// A stream of kind file over a pipe: its size cannot be known before it is read.
+StreamPtr PipeStreamOver(const std::string& bytes, std::thread* writer) {
+    int fds[2];
+    if (pipe(fds) != 0) return nullptr;
+    *writer = std::thread([fd = fds[1], bytes] {
+        for (size_t done = 0; done < bytes.size();) {
+            ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        close(fd);
+    });
+    auto* s = static_cast<MFstream*>(calloc(1, sizeof(MFstream)));
+    s->kind = kMFfile;
+    s->file = fdopen(fds[0], "rb");
+    return StreamPtr(s);
+}
+
 TEST_F(ParserTest, LargeTextsReadAlikeFromEveryKind) {
     DefText t;
     for (int i = 0; i < 12000; ++i) {
@@ -93,20 +114,69 @@ TEST_F(ParserTest, LargeTextsReadAlikeFromEveryKind) {
         t.Group(name).Key("k", std::to_string(i));
     }
     const std::string text = t.str();
-    ASSERT_GT(text.size(), 150000u);  // past the first read block of a file
+    ASSERT_GT(text.size(), 150000u);  // past the first read block of a stream of unknown size
     std::vector<std::string> want;
-    for (StreamSource src : kAllStreamSources) {
-        StreamPtr s = OpenStreamOver(src, text);
-        TextParserPtr p(TPParseStream(s.get(), 1));
-        ASSERT_TRUE(p) << StreamSourceName(src);
+    auto check = [&](MFstream* s, const char* what) {
+        TextParserPtr p(TPParseStream(s, 1));
+        ASSERT_TRUE(p) << what;
         if (want.empty()) want = Lines(p.get());
-        EXPECT_EQ(Lines(p.get()), want) << StreamSourceName(src);
+        EXPECT_EQ(Lines(p.get()), want) << what;
         EXPECT_EQ(p->lineCount, 24000);
         EXPECT_EQ(p->rawLines->count, 24000);
         int32_t k = 0;
         TPSelectGroup(p.get(), "G11999");
         EXPECT_EQ(TPGetInt(p.get(), "k", &k), 1);
         EXPECT_EQ(k, 11999);
+    };
+    for (StreamSource src : kAllStreamSources) check(OpenStreamOver(src, text).get(), StreamSourceName(src));
+    std::thread writer;
+    StreamPtr pipeStream = PipeStreamOver(text, &writer);
+    ASSERT_TRUE(pipeStream && pipeStream->file);
+    check(pipeStream.get(), "pipe");
+    writer.join();
+}
+
+// Bytes that cost no memory until written: untouched pages of an anonymous map.
+struct ZeroPages {
+    explicit ZeroPages(size_t n) : size(n) {
+        void* m = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        data = m == MAP_FAILED ? nullptr : m;
+    }
+    ~ZeroPages() {
+        if (data) munmap(data, size);
+    }
+    void* data;
+    size_t size;
+};
+
+TEST_F(ParserTest, OneSizeLimitForEveryStreamKind) {
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    // Past the limit: refused as memory running out, from a file (a sparse one,
+    // refused before it is read) as from a memory block.
+    {
+        FILE* f = fopen("big.def", "wb");
+        ASSERT_TRUE(f);
+        ASSERT_EQ(ftruncate(fileno(f), kLimit + 1), 0);
+        fclose(f);
+        OutOfMemoryFlag = 0;
+        EXPECT_EQ(TPLoadFile("big.def"), nullptr);
+        EXPECT_EQ(OutOfMemoryFlag, 1);
+    }
+    ZeroPages pages(size_t(kLimit) + 1);
+    ASSERT_TRUE(pages.data);
+    for (int64_t size : {kLimit + 1, kLimit}) {
+        MFstream* s = MFopenMem(pages.data, size_t(size));
+        OutOfMemoryFlag = 0;
+        TextParserPtr p(TPParseStream(s, 0));
+        MFclose(s);
+        if (size > kLimit) {
+            EXPECT_EQ(p, nullptr);
+            EXPECT_EQ(OutOfMemoryFlag, 1);
+        } else {
+            ASSERT_TRUE(p);  // zero bytes only: no lines, and offsets still fit
+            EXPECT_EQ(p->lineCount, 0);
+            EXPECT_STREQ(p->textBlock, "[TPEnd]");
+        }
     }
 }
 

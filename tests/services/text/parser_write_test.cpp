@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "services/text/parser.h"
 #include "services/text/stream.h"
@@ -179,6 +181,43 @@ TEST_F(ParserWriteTest, SaveFindsTheFileWhateverItsCase) {
     struct stat st;
     ASSERT_EQ(stat("Data/Zemra.CFG", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ParserWriteTest, SaveThroughALinkReplacesTheLinkedFile) {
+    const std::string real = std::filesystem::absolute("store/zemra.cfg").string();
+    struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
+    } cases[] = {
+        {"relative", {{kCfg, "../store/zemra.cfg"}}},
+        {"absolute", {{kCfg, real}}},
+        {"chain", {{kCfg, "mid.cfg"}, {"data/mid.cfg", "../store/zemra.cfg"}}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("data");
+        std::filesystem::remove_all("store");
+        WriteFile("store/zemra.cfg", "[Config]\nFirstRun = 1\n");
+        ASSERT_EQ(chmod("store/zemra.cfg", 0640), 0);
+        std::filesystem::create_directory("data");
+        for (const auto& [link, to] : c.links) ASSERT_EQ(symlink(to.c_str(), link.c_str()), 0) << c.what;
+        TextParserPtr p(TPLoadConfig());
+        ASSERT_TRUE(p) << c.what;
+        TPSelectGroup(p.get(), "Config");
+        ASSERT_EQ(TPSetValue(p.get(), "FirstRun", "0"), 1);
+        ASSERT_EQ(TPSaveConfig(p.get()), 1) << c.what;
+        EXPECT_EQ(ReadFile("store/zemra.cfg"), "[Config]\nFirstRun = 0\n") << c.what;
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.what << " " << link;
+            std::error_code ec;
+            EXPECT_EQ(std::filesystem::read_symlink(link, ec).string(), to) << c.what;
+        }
+        struct stat st;
+        ASSERT_EQ(stat("store/zemra.cfg", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << c.what;
+        EXPECT_FALSE(FileExists("store/zemra.cfg.tmp")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("data/zemra.cfg.tmp")))
+            << c.what;
+    }
 }
 
 TEST_F(ParserWriteTest, LoadConfigWithoutTheFile) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -236,30 +237,49 @@ TEST_F(StreamTest, ZipEntryOperationsNeedAZipStream) {
 
 TEST_F(StreamTest, BrokenZipEntries) {
     const std::string data(5000, 'z');
+    // Bytes that deflate hardly shrinks, so their compressed size is near their own.
+    std::string noise(300000, '\0');
+    std::mt19937 random(14);
+    for (char& c : noise) c = char(random());
+    const std::string padding(5 << 20, 'p');
     struct {
         const char* what;
-        ZipEntry entry;
-        bool opens;
-        int closeResult;
+        std::vector<ZipEntry> entries;
+        int32_t error;       // 0: opens
+        const char* detail;  // expected in LibraryErrorMessage
     } cases[] = {
         // Claiming more than the data holds used to loop for ever; now a short read fails.
-        {"longer stored", {"e", data, false, 6000, {}}, false, 0},
-        {"longer deflated", {"e", data, true, 6000, {}}, false, 0},
-        {"shorter deflated", {"e", data, true, 100, {}}, true, 0},  // the CRC of 100 bytes is wrong
-        {"bad crc", {"e", data, true, {}, 1234}, true, 0},
-        {"absurd size", {"e", data, true, 0xFFFFFFF0u, {}}, false, 0},
+        {"longer stored", {{"e", data, false, 6000, {}}}, kMFerrZipEntry, ""},
+        {"longer deflated", {{"e", data, true, 6000, {}}}, kMFerrZipEntry, ""},
+        // Read whole, the entry's CRC is checked before it opens.
+        {"shorter deflated", {{"e", data, true, 100, {}}}, kMFerrZipCorrupt, "corrupt archive entry: e"},
+        {"bad crc", {{"e", data, true, {}, 1234}}, kMFerrZipCorrupt, "corrupt archive entry: e"},
+        {"bad crc stored", {{"e", data, false, {}, 1234}}, kMFerrZipCorrupt, "corrupt archive entry: e"},
+        // Sizes are refused by the entry's own compressed size, whatever else
+        // the archive holds, and past an absolute cap.
+        {"absurd size", {{"e", data, true, 0xFFFFFFF0u, {}}}, kMFerrZipEntry, "claims 4294967280 bytes"},
+        {"small entry beside padding",
+         {{"pad", padding}, {"e", data.substr(0, 1000), true, 50000000, {}}},
+         kMFerrZipEntry,
+         "claims 50000000 bytes"},
+        {"past the cap",
+         {{"e", noise, true, (256u << 20) + 1, {}}},
+         kMFerrZipEntry,
+         "claims 268435457 bytes"},
+        {"good beside padding", {{"pad", padding}, {"e", data, true}}, 0, ""},
     };
     for (auto& c : cases) {
-        WriteZip("b.zip", {c.entry});
+        WriteZip("b.zip", c.entries);
         MFerror = 0;
+        LibraryErrorMessage.Clear();
         StreamPtr s(MFopenZip("b.zip", "e"));
-        EXPECT_EQ(bool(s), c.opens) << c.what;
-        if (!s) {
-            EXPECT_EQ(MFerror, kMFerrZipEntry) << c.what;
-            continue;
+        EXPECT_EQ(bool(s), c.error == 0) << c.what;
+        EXPECT_EQ(MFerror, c.error) << c.what;
+        EXPECT_NE(std::string(LibraryErrorMessage.c_str()).find(c.detail), std::string::npos)
+            << c.what << ": " << LibraryErrorMessage.c_str();
+        if (s) {
+            EXPECT_EQ(MFsize(s.get()), int64_t(data.size())) << c.what;
         }
-        MFseek(s.get(), 0, 2);
-        EXPECT_EQ(MFzipCloseEntry(s.get()), c.closeResult) << c.what;
     }
 }
 

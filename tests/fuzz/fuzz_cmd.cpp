@@ -1,0 +1,39 @@
+// Any bytes as a command file: whatever loads is matched against a buffer
+// filled from the same bytes, so every element kind meets every entry kind.
+#include <cstddef>
+#include <cstdint>
+
+#include "character/char/command.h"
+#include "services/input/input.h"
+#include "services/text/parser.h"
+#include "services/text/stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    MFstream* stream = MFopenMem(data, size);
+    if (!stream) return 0;
+    TextParser* parser = TPParseStream(stream, 0);
+    MFclose(stream);
+    if (!parser) return 0;
+    CommandList list;
+    if (CmdLoad(parser, &list)) {
+        InputBuf input{};
+        CommandBuffer buffer{};
+        uint8_t timers[kCmdLabelMax] = {};
+        int32_t stamps[kCmdLabelMax] = {};
+        // Each byte is an event (or none) with the release and synthetic bits.
+        for (size_t i = 0; i < size && i < 400; ++i) {
+            int32_t event = data[i] % 13 == 0 ? 0 : (data[i] % 13) | (data[i] & 0x30);
+            if (event) InputBufPush(&input, event);
+            buffer.held = CmdKeyStateBits(&input);
+            CmdBufInput(InputBufPop(&input), &buffer, &input, int32_t(i));
+            int32_t cursor = buffer.readCursor;
+            CmdListUpdate(&list, timers, stamps, &buffer, int32_t(i), kCmdKindNormal);
+            buffer.readCursor = cursor;
+            CmdListUpdate(&list, timers, stamps, &buffer, int32_t(i), kCmdKindRecovery);
+        }
+        CmdNamesFree(&list);
+    }
+    CmdListFree(&list);
+    TPFree(parser);
+    return 0;
+}
