@@ -106,7 +106,7 @@ protected:
         FontPrint(text, font ? font : font_.get(), x, y, xs, ys, align, bank, 255, 255, 255);
         return scene_.Pixels();
     }
-    Scene scene_{64, 40};
+    BlitScene scene_{64, 40};
     FontPtr font_;
 };
 
