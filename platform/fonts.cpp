@@ -20,7 +20,9 @@ std::string_view BaseName(std::string_view path) {
 // Every font file fontconfig knows whose name matches, in name order so that
 // the answer does not depend on the order of its cache.
 bool FindWithFontconfig(std::string_view want, std::string* path) {
-    if (!FcInit()) return false;
+    // Started once; its configuration is released when the program ends.
+    static const bool started = FcInit() && std::atexit(FcFini) == 0;
+    if (!started) return false;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
     FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;

@@ -146,7 +146,7 @@ bool ReadMap(TextParser* p, int32_t sizeW, MapEntry* map) {
         running = std::clamp<int64_t>(running + e.width, INT32_MIN, INT32_MAX);
         if (code >= 1 && code < uint32_t(kFontGlyphCodes)) map[code] = e;
     }
-    map[' '].width = sizeW;
+    map[int(' ')].width = sizeW;
     return true;
 }
 
