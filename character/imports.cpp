@@ -108,6 +108,9 @@ int32_t CharGameType() {
 SpriteLayer* CharSpriteLayer() {
     return Call(CharacterImport.spriteLayer, static_cast<SpriteLayer*>(nullptr));
 }
+ExplodPool* CharExplodPool() {
+    return Call(CharacterImport.charExplodPool, static_cast<ExplodPool*>(nullptr));
+}
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr) {
     if (CharacterImport.winIconRecordKo) CharacterImport.winIconRecordKo(defenderSide, attackerSide, attr);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct ExplodPool;
 struct SpriteLayer;
 
 struct CharacterImports {
@@ -43,8 +44,10 @@ struct CharacterImports {
     int32_t (*arcadeSide)();                                  // 0 none, else the human's side
     int32_t (*survivalSide)();                                // likewise
     int32_t (*gameType)();                                    // 0 normal, 1 survival, 2 watch, 3 training
-    // The game's sprite priority layer, which players draw through.
+    // The game's sprite priority layer, which players draw through, and the
+    // explod pool of the characters.
     SpriteLayer* (*spriteLayer)();
+    ExplodPool* (*charExplodPool)();
     // Win icons of the fight screen.
     void (*winIconRecordKo)(int32_t defenderSide, int32_t attackerSide, int32_t attr);
     void (*winIconRecord)(int32_t side, int32_t type);
@@ -84,5 +87,6 @@ int32_t CharArcadeSide();
 int32_t CharSurvivalSide();
 int32_t CharGameType();
 SpriteLayer* CharSpriteLayer();
+ExplodPool* CharExplodPool();
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
 void CharWinIconRecord(int32_t side, int32_t type);
