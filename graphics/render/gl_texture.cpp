@@ -29,9 +29,9 @@ int32_t GfxTexSizeFor(int32_t n) {
 void GfxConvert565ToRgba(const uint16_t* pixels, int32_t count, uint8_t* out) {
     for (int32_t i = 0; i < count; ++i) {
         uint32_t p = pixels[i];
-        out[0] = uint8_t((p >> 8) & 0xF8);
-        out[1] = uint8_t((p >> 3) & 0xFC);
-        out[2] = uint8_t((p << 3) & 0xF8);
+        out[0] = Gfx565Red(p);
+        out[1] = Gfx565Green(p);
+        out[2] = Gfx565Blue(p);
         out[3] = 0xFF;
         out += 4;
     }

@@ -50,6 +50,16 @@ void GfxTexRelease();
 
 // The smallest power of two not below n (n at least 1).
 int32_t GfxTexSizeFor(int32_t n);
-// RGB565 pixels to R, G, B, A bytes: the channels' top bits kept, the low
-// bits zero, alpha 255.
+// The 8-bit channels of an RGB565 pixel as both render modes show them: the
+// channel's bits at the top, the low bits zero.
+inline uint8_t Gfx565Red(uint32_t p) {
+    return uint8_t((p >> 8) & 0xF8);
+}
+inline uint8_t Gfx565Green(uint32_t p) {
+    return uint8_t((p >> 3) & 0xFC);
+}
+inline uint8_t Gfx565Blue(uint32_t p) {
+    return uint8_t((p << 3) & 0xF8);
+}
+// RGB565 pixels to R, G, B, A bytes: the channels widened as above, alpha 255.
 void GfxConvert565ToRgba(const uint16_t* pixels, int32_t count, uint8_t* out);

@@ -32,6 +32,8 @@ struct GameVars {
     int32_t skipCounter = 0;
     int32_t skipDraw = 0;  // 1: the next frame is not drawn
     int32_t paused = 0;    // the per-tick copy of the pause toggle
+    // The running Pause or SuperPause controller: -1 none, 0 Pause, 1 SuperPause.
+    int32_t activePause = -1;
 
     // Settings: the configuration and the options.
     Settings settings;
@@ -40,6 +42,10 @@ struct GameVars {
     // set from the command line.
     BgmSlot bgm;
     int32_t noMusic = 0;
+
+    // Stage floor: the y of the floor on the screen, game units; read by the
+    // players, projectiles, explods and shadows.
+    int32_t groundLine = 0;
 
     // Player table: the slot count (4 + helpermax), fixed when a stage loads.
     int32_t slotCount = 0;

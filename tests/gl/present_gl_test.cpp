@@ -24,9 +24,16 @@ struct Rgba {
 };
 
 Rgba Converted(uint16_t p) {
-    uint8_t out[4];
-    GfxConvert565ToRgba(&p, 1, out);
-    return {out[0], out[1], out[2], out[3]};
+    Rgba c{0, 0, 0, 255};
+    Rgb565Shown(p, &c.r, &c.g, &c.b);
+    return c;
+}
+
+::testing::AssertionResult SameColour(Rgba got, Rgba want, int32_t x, int32_t y) {
+    if (got == want) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g) << "," << int(got.b)
+           << " for " << int(want.r) << "," << int(want.g) << "," << int(want.b);
 }
 
 // The window as rows from the top, read from the given buffer.
@@ -57,31 +64,35 @@ protected:
         SdlVideoSetMode = SdlVideoSetModeSdl;
         VideoTestStop();
     }
-    void OpenWith(int32_t videoFlags) {
-        ASSERT_EQ(GfxSetVideoMode(640, 480, 16, videoFlags), 1) << LibraryErrorMessage.c_str();
-        ASSERT_EQ(SdlVideoHasGl(), 1);
+    // An OpenGL window of 640 x 480 and a frame of coloured blocks made the
+    // render target; checked by the caller, so that a failed mode set ends
+    // the test there.
+    ::testing::AssertionResult OpenWith(int32_t videoFlags) {
+        if (GfxSetVideoMode(640, 480, 16, videoFlags) != 1)
+            return ::testing::AssertionFailure() << "mode set failed: " << LibraryErrorMessage.c_str();
+        if (SdlVideoHasGl() != 1) return ::testing::AssertionFailure() << "no OpenGL context";
         frame_ = GfxCreateScreenBuffer(640, 480);
-        ASSERT_NE(frame_, nullptr);
-        ASSERT_EQ(GfxSetRenderTarget(frame_), 1);
+        if (!frame_) return ::testing::AssertionFailure() << "no frame buffer";
+        if (GfxSetRenderTarget(frame_) != 1) return ::testing::AssertionFailure() << "not a render target";
         FillBlockPattern(frame_, 8);
+        return ::testing::AssertionSuccess();
     }
-    void ExpectUnscaled(GLenum buffer) {
+    ::testing::AssertionResult ShowsUnscaled(GLenum buffer) {
         std::vector<Rgba> window = ReadWindow(640, 480, buffer);
         for (int32_t y = 0; y < 480; ++y) {
             for (int32_t x = 0; x < 640; ++x) {
-                const Rgba want = Converted(FramePixel(frame_, x, y));
-                const Rgba got = window[size_t(y) * 640 + size_t(x)];
-                ASSERT_TRUE(got == want)
-                    << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g) << ","
-                    << int(got.b) << " for " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+                auto same = SameColour(window[size_t(y) * 640 + size_t(x)],
+                                       Converted(FramePixel(frame_, x, y)), x, y);
+                if (!same) return same;
             }
         }
+        return ::testing::AssertionSuccess();
     }
     SpriteSet* frame_ = nullptr;
 };
 
 TEST_F(GlPresentTest, FrameShowsUnscaledThroughAPowerOfTwoTexture) {
-    OpenWith(0);
+    ASSERT_TRUE(OpenWith(0));
     EXPECT_EQ(GfxVideo.sdlFlags, kSdlHwSurface | kSdlOpenGl | kSdlResizable | kSdlHwAccel);
     EXPECT_EQ(GfxVideo.screen, nullptr);
     GfxPresentStretched(frame_);
@@ -93,11 +104,33 @@ TEST_F(GlPresentTest, FrameShowsUnscaledThroughAPowerOfTwoTexture) {
     EXPECT_FLOAT_EQ(float(GfxFrameTexture.usedWidth) / 1024.0f, 0.625f);
     EXPECT_FLOAT_EQ(float(GfxFrameTexture.usedHeight) / 512.0f, 0.9375f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    ExpectUnscaled(GL_FRONT);
+    EXPECT_TRUE(ShowsUnscaled(GL_FRONT));
+}
+
+// The window shows each frame colour as the table gives it, the same colours
+// as in software mode, unscaled and stretched by the quad.
+TEST_F(GlPresentTest, ColoursShowWithTheirLowBitsZero) {
+    ASSERT_TRUE(OpenWith(0));
+    FillShownColours(frame_, 8);
+    for (int32_t scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        if (scale > 1) GfxResizeVideo(640 * scale, 480 * scale);
+        GfxPresentStretched(frame_);
+        std::vector<Rgba> window = ReadWindow(640 * scale, 480 * scale, GL_FRONT);
+        for (int32_t y = 4; y < 480; y += 8) {
+            for (int32_t x = 4; x < 640; x += 8) {
+                const ShownColour& c = ShownColourAt(x, y, 8);
+                const int32_t wx = x * scale, wy = y * scale;
+                ASSERT_TRUE(SameColour(window[size_t(wy) * 640 * scale + size_t(wx)],
+                                       Rgba{c.r, c.g, c.b, 255}, wx, wy))
+                    << std::hex << "0x" << c.pixel;
+            }
+        }
+    }
 }
 
 TEST_F(GlPresentTest, TextureStorageStartsZeroedAndTheUploadBufferIsKept) {
-    OpenWith(0);
+    ASSERT_TRUE(OpenWith(0));
     GfxPresentStretched(frame_);
     const uint8_t* buffer = GfxFrameTexture.upload.data();
     const size_t size = GfxFrameTexture.upload.size();
@@ -128,7 +161,7 @@ TEST_F(GlPresentTest, TextureStorageStartsZeroedAndTheUploadBufferIsKept) {
 // Window pixel X samples the frame between columns (X - 1) / 2 and
 // (X + 1) / 2; where both lie in one block of the pattern the filtered
 // colour is that block's exactly, at the window's edges too.
-void ExpectStretchedTwice(SpriteSet* frame) {
+::testing::AssertionResult ShowsStretchedTwice(SpriteSet* frame) {
     std::vector<Rgba> window = ReadWindow(1280, 960, GL_FRONT);
     auto exact = [](int32_t v, int32_t size) {
         const int32_t a = std::max((v - 1) / 2, 0), b = std::min((v + 1) / 2, size - 1);
@@ -139,19 +172,18 @@ void ExpectStretchedTwice(SpriteSet* frame) {
         if (!exact(y, 480)) continue;
         for (int32_t x = 0; x < 1280; ++x) {
             if (!exact(x, 640)) continue;
-            const Rgba want = Converted(FramePixel(frame, x / 2, y / 2));
-            const Rgba got = window[size_t(y) * 1280 + size_t(x)];
-            ASSERT_TRUE(got == want) << "(" << x << ", " << y << ") shows " << int(got.r) << "," << int(got.g)
-                                     << "," << int(got.b) << " for " << int(want.r) << "," << int(want.g)
-                                     << "," << int(want.b);
+            auto same = SameColour(window[size_t(y) * 1280 + size_t(x)],
+                                   Converted(FramePixel(frame, x / 2, y / 2)), x, y);
+            if (!same) return same;
             ++checked;
         }
     }
-    EXPECT_GT(checked, 1280 * 960 * 3 / 4);
+    if (checked > 1280 * 960 * 3 / 4) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "only " << checked << " pixels checked";
 }
 
 TEST_F(GlPresentTest, ResizedWindowGetsTheFrameStretchedByTheQuad) {
-    OpenWith(0);
+    ASSERT_TRUE(OpenWith(0));
     GfxPresentStretched(frame_);
     GfxResizeVideo(1280, 960);
     EXPECT_EQ(GfxFrameTexture.rebuild, 1);
@@ -160,18 +192,18 @@ TEST_F(GlPresentTest, ResizedWindowGetsTheFrameStretchedByTheQuad) {
     EXPECT_EQ(GfxVideo.screenHeight, 960);
     GfxPresentStretched(frame_);
     EXPECT_EQ(GfxFrameTexture.rebuild, 0);
-    ExpectStretchedTwice(frame_);
+    EXPECT_TRUE(ShowsStretchedTwice(frame_));
 }
 
 TEST_F(GlPresentTest, FirstFrameAfterAResizeShows) {
-    OpenWith(0);
+    ASSERT_TRUE(OpenWith(0));
     GfxResizeVideo(1280, 960);
     GfxPresentStretched(frame_);
-    ExpectStretchedTwice(frame_);
+    EXPECT_TRUE(ShowsStretchedTwice(frame_));
 }
 
 TEST_F(GlPresentTest, PageFlippingSwapsTheFrameToTheFront) {
-    OpenWith(kVideoFlagPageFlip);
+    ASSERT_TRUE(OpenWith(kVideoFlagPageFlip));
     EXPECT_TRUE(GfxVideo.sdlFlags & kSdlDoubleBuf);
     int doubleBuffered = 0;
     SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered);
@@ -179,11 +211,11 @@ TEST_F(GlPresentTest, PageFlippingSwapsTheFrameToTheFront) {
     GfxPresentStretched(frame_);
     // Mesa keeps the back buffer through a swap; its front buffer of a
     // double-buffered window cannot be read back on Xvfb.
-    ExpectUnscaled(GL_BACK);
+    EXPECT_TRUE(ShowsUnscaled(GL_BACK));
 }
 
 TEST_F(GlPresentTest, NewContextRebuildsTheTexture) {
-    OpenWith(0);
+    ASSERT_TRUE(OpenWith(0));
     GfxPresentStretched(frame_);
     const uint32_t generation = SdlVideoGlGeneration();
     // Double buffering can only be chosen when the context is made.
@@ -192,18 +224,18 @@ TEST_F(GlPresentTest, NewContextRebuildsTheTexture) {
     EXPECT_EQ(GfxFrameTexture.rebuild, 1);
     GfxPresentStretched(frame_);
     EXPECT_EQ(GfxFrameTexture.glGeneration, SdlVideoGlGeneration());
-    ExpectUnscaled(GL_BACK);
+    EXPECT_TRUE(ShowsUnscaled(GL_BACK));
 }
 
 TEST_F(GlPresentTest, WindowSwitchRebuildsTheTextureAndKeepsShowing) {
-    OpenWith(0);
+    ASSERT_TRUE(OpenWith(0));
     GfxPresentStretched(frame_);
     ASSERT_EQ(GfxSetFullscreen(0), 1);
     EXPECT_EQ(GfxFrameTexture.rebuild, 1);
     EXPECT_EQ(Target.target, frame_);
     GfxPresentStretched(frame_);
     EXPECT_EQ(GfxFrameTexture.rebuild, 0);
-    ExpectUnscaled(GL_FRONT);
+    EXPECT_TRUE(ShowsUnscaled(GL_FRONT));
 }
 
 int32_t RefuseMode(int32_t, int32_t, uint32_t) {

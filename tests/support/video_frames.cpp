@@ -87,8 +87,27 @@ void SurfaceRgb(SDL_Surface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t*
     SDL_GetRGB(value, surface->format, r, g, b);
 }
 
-void Rgb565AsShown(uint16_t p, const SDL_PixelFormat* format, uint8_t* r, uint8_t* g, uint8_t* b) {
-    uint32_t shown = 0;
-    SDL_ConvertPixels(1, 1, SDL_PIXELFORMAT_RGB565, &p, 2, format->format, &shown, 4);
-    SDL_GetRGB(shown, format, r, g, b);
+void Rgb565Shown(uint16_t p, uint8_t* r, uint8_t* g, uint8_t* b) {
+    *r = uint8_t((p >> 11) << 3);
+    *g = uint8_t(((p >> 5) & 63) << 2);
+    *b = uint8_t((p & 31) << 3);
+}
+
+const std::vector<ShownColour> kShownColours = {
+    {0xFFFF, 248, 252, 248},  // white
+    {0x0000, 0, 0, 0},       {0xF800, 248, 0, 0},     {0x07E0, 0, 252, 0},
+    {0x001F, 0, 0, 248},     {0x0821, 8, 4, 8},       {0x8410, 128, 128, 128},
+    {0x1234, 16, 68, 160},   {0xA554, 160, 168, 160}, {0x7BEF, 120, 124, 120},
+};
+
+const ShownColour& ShownColourAt(int32_t x, int32_t y, int32_t block) {
+    return kShownColours[size_t(x / block + y / block) % kShownColours.size()];
+}
+
+void FillShownColours(SpriteSet* frame, int32_t block) {
+    SDL_Surface* s = FrameSurface(frame);
+    for (int32_t y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int32_t x = 0; x < s->w; ++x) row[x] = ShownColourAt(x, y, block).pixel;
+    }
 }

@@ -35,6 +35,18 @@ uint16_t FramePixel(SpriteSet* frame, int32_t x, int32_t y);
 
 // The pixel at (x, y) of any surface as 8-bit R, G, B.
 void SurfaceRgb(SDL_Surface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b);
-// An RGB565 pixel as SDL's blit shows it on a surface of the given format,
-// as 8-bit R, G, B.
-void Rgb565AsShown(uint16_t p, const SDL_PixelFormat* format, uint8_t* r, uint8_t* g, uint8_t* b);
+// An RGB565 pixel as every render mode shows it, as 8-bit R, G, B: each
+// channel's bits at the top, its low bits zero.
+void Rgb565Shown(uint16_t p, uint8_t* r, uint8_t* g, uint8_t* b);
+
+// Frame pixels and the colours every render mode must show for them, worked
+// out by hand.
+struct ShownColour {
+    uint16_t pixel;
+    uint8_t r, g, b;
+};
+extern const std::vector<ShownColour> kShownColours;
+// Fills the first sprite of a frame-buffer set with the table's colours in
+// blocks of block x block pixels, and the entry a frame pixel shows.
+void FillShownColours(SpriteSet* frame, int32_t block);
+const ShownColour& ShownColourAt(int32_t x, int32_t y, int32_t block);
