@@ -382,8 +382,9 @@ void SetCharFile(std::vector<CharFile>* files, std::string_view name, std::strin
 }
 
 void RemoveCharFile(std::vector<CharFile>* files, std::string_view name) {
-    files->erase(std::remove_if(files->begin(), files->end(), [&](const CharFile& f) { return f.name == name; }),
-                 files->end());
+    files->erase(
+        std::remove_if(files->begin(), files->end(), [&](const CharFile& f) { return f.name == name; }),
+        files->end());
 }
 
 void EditCharFile(std::vector<CharFile>* files, std::string_view name, std::string_view from,

@@ -205,8 +205,8 @@ std::string TestCharacterSprites() {
     subfiles.push_back({0, 0, 8, 32, FigureImage(0, 0, &body), 0, false});
     for (const auto& [group, number] : figures) {
         bool lying = group >= 5031 && group <= 5032;
-        subfiles.push_back({int16_t(group), int16_t(number), int16_t(lying ? 16 : 8), int16_t(lying ? 16 : 32),
-                            FigureImage(group, number, nullptr), 0, true});
+        subfiles.push_back({int16_t(group), int16_t(number), int16_t(lying ? 16 : 8),
+                            int16_t(lying ? 16 : 32), FigureImage(group, number, nullptr), 0, true});
     }
     // The portraits have their own colours.
     Pixels face(25 * 25, 7);
@@ -219,8 +219,8 @@ std::string TestCharacterSprites() {
 std::string TestCharacterSounds() {
     std::vector<SndEntry> entries;
     // Jump, hits light and medium, guard, knock-out, landing, the special move.
-    for (const auto& [group, number] : std::vector<std::pair<int, int>>{
-             {0, 0}, {5, 0}, {5, 1}, {6, 0}, {11, 0}, {52, 0}, {1000, 0}}) {
+    for (const auto& [group, number] :
+         std::vector<std::pair<int, int>>{{0, 0}, {5, 0}, {5, 1}, {6, 0}, {11, 0}, {52, 0}, {1000, 0}}) {
         SndEntry e;
         e.group = group;
         e.number = number;

@@ -69,18 +69,22 @@ TEST_F(CharCheckTest, ListsEveryMissingOneUpToEight) {
     // Everything but the last few of each list is there: nothing to cut short.
     std::vector<SffV1Subfile> subfiles;
     for (int g : {5000, 5001, 5002, 5010, 5011, 5012, 5020, 5040, 5041, 5042, 5070, 5071}) {
-        for (int n : {0, 10, 20}) subfiles.push_back({int16_t(g), int16_t(n), 0, 0, PcxWrite8(2, 2, Pixels(4, 1)), 0, false});
+        for (int n : {0, 10, 20})
+            subfiles.push_back({int16_t(g), int16_t(n), 0, 0, PcxWrite8(2, 2, Pixels(4, 1)), 0, false});
     }
     for (int g : {5030, 5031, 5032}) {
-        for (int n = 0; n <= 50; n += 10) subfiles.push_back({int16_t(g), int16_t(n), 0, 0, PcxWrite8(2, 2, Pixels(4, 1)), 0, false});
+        for (int n = 0; n <= 50; n += 10)
+            subfiles.push_back({int16_t(g), int16_t(n), 0, 0, PcxWrite8(2, 2, Pixels(4, 1)), 0, false});
     }
     for (int g : {5060, 5061, 5062}) {
-        for (int n : {0, 10}) subfiles.push_back({int16_t(g), int16_t(n), 0, 0, PcxWrite8(2, 2, Pixels(4, 1)), 0, false});
+        for (int n : {0, 10})
+            subfiles.push_back({int16_t(g), int16_t(n), 0, 0, PcxWrite8(2, 2, Pixels(4, 1)), 0, false});
     }
     AirText air;
-    for (int a : {0, 10, 11, 12, 20, 21, 40, 41, 42, 43, 47, 100, 105, 120, 121, 122, 130, 131, 132, 140, 141, 142,
-                  150, 151, 152, 5000, 5001, 5002, 5005, 5006, 5007, 5010, 5011, 5012, 5015, 5016, 5017, 5020, 5021,
-                  5022, 5025, 5026, 5027, 5030, 5040, 5050, 5070, 5080, 5090, 5100, 5160, 5170, 5110}) {
+    for (int a : {0,    10,   11,   12,   20,   21,   40,   41,   42,   43,   47,   100,  105,  120,
+                  121,  122,  130,  131,  132,  140,  141,  142,  150,  151,  152,  5000, 5001, 5002,
+                  5005, 5006, 5007, 5010, 5011, 5012, 5015, 5016, 5017, 5020, 5021, 5022, 5025, 5026,
+                  5027, 5030, 5040, 5050, 5070, 5080, 5090, 5100, 5160, 5170, 5110}) {
         air.Action(a).Elem(0, 0, 0, 0, 5);
     }
     ActionSetPtr actions = LoadAirText(air.str());
