@@ -39,9 +39,10 @@ struct CharacterImports {
     int32_t (*teamIsPerfect)(int32_t side);
     // Teams and game state.
     int32_t (*teamLineupCount)(int32_t side);
-    int32_t (*teamLineupMode)(int32_t side);  // of the current line-up: 0 single, 1 simul
-    int32_t (*arcadeSide)();                  // 0 none, else the human's side
-    int32_t (*gameType)();                    // 0 normal, 1 survival, 2 watch, 3 training
+    int32_t (*teamLineupMode)(int32_t side, int32_t lineup);  // 0 single, 1 simul
+    int32_t (*arcadeSide)();                                  // 0 none, else the human's side
+    int32_t (*survivalSide)();                                // likewise
+    int32_t (*gameType)();                                    // 0 normal, 1 survival, 2 watch, 3 training
     // The game's sprite priority layer, which players draw through.
     SpriteLayer* (*spriteLayer)();
     // Win icons of the fight screen.
@@ -78,8 +79,9 @@ int32_t CharRoundWinningSide();
 int32_t CharNoKo();
 int32_t CharTeamIsPerfect(int32_t side);
 int32_t CharTeamLineupCount(int32_t side);
-int32_t CharTeamLineupMode(int32_t side);
+int32_t CharTeamLineupMode(int32_t side, int32_t lineup);
 int32_t CharArcadeSide();
+int32_t CharSurvivalSide();
 int32_t CharGameType();
 SpriteLayer* CharSpriteLayer();
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
