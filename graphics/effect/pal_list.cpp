@@ -97,7 +97,8 @@ void PalListRemove(const uint32_t* mask) {
     if (!list || !mask) return;
     int32_t kept = 0;
     for (int32_t i = 0; i < list->count; ++i) {
-        if (!SameMask(list->entries[size_t(i)].mask, mask)) list->entries[size_t(kept++)] = list->entries[size_t(i)];
+        if (!SameMask(list->entries[size_t(i)].mask, mask))
+            list->entries[size_t(kept++)] = list->entries[size_t(i)];
     }
     for (int32_t i = kept; i < list->count; ++i) list->entries[size_t(i)] = PalListEntry{};
     list->count = kept;

@@ -13,10 +13,10 @@ struct SpriteSet;
 // Owner masks: 5 words. The first holds the fixed owners below, the second
 // and third one bit per player slot, so player masks never meet the fixed ones.
 constexpr int kPalMaskWords = 5;
-constexpr uint32_t kPalOwnerStage = 256;         // the stage background (BGPalFX)
-constexpr uint32_t kPalOwnerFightScreen = 512;   // the fight screen and the teammates' faces
-constexpr uint32_t kPalOwnerFightFx = 1024;      // the common fight effects
-constexpr uint32_t kPalOwnerFightFonts = 2048;   // the fight screen's fonts
+constexpr uint32_t kPalOwnerStage = 256;        // the stage background (BGPalFX)
+constexpr uint32_t kPalOwnerFightScreen = 512;  // the fight screen and the teammates' faces
+constexpr uint32_t kPalOwnerFightFx = 1024;     // the common fight effects
+constexpr uint32_t kPalOwnerFightFonts = 2048;  // the fight screen's fonts
 
 // Two masks meet when some word of one shares a bit with the same word of the other.
 bool PalMaskMeets(const uint32_t* a, const uint32_t* b);

@@ -105,11 +105,9 @@ TEST_F(PalListTest, MaskOperationsReachExactlyThePalettesWhoseMasksMeet) {
         Mask mask;
         bool stage, fight, p1, p33;
     } cases[] = {
-        {kStage, true, false, false, false},          // BGPalFX: the background only
-        {{768, 0, 0, 0, 0}, true, true, false, false},
-        {kPlayer1, false, false, true, false},
-        {{0, 3, 1, 0, 0}, false, false, true, true},
-        {{1024, 0, 0, 0, 0}, false, false, false, false},
+        {kStage, true, false, false, false},  // BGPalFX: the background only
+        {{768, 0, 0, 0, 0}, true, true, false, false}, {kPlayer1, false, false, true, false},
+        {{0, 3, 1, 0, 0}, false, false, true, true},   {{1024, 0, 0, 0, 0}, false, false, false, false},
         {{0, 0, 0, 0, 0}, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -351,7 +349,7 @@ TEST_F(PalListTest, RebuildListsThePlayersAndTheFixedOwners) {
     Owners o;
     gOwners = &o;
     for (int i = 0; i < 4; ++i) o.players[i] = OnePaletteSet(i);
-    o.masks[1][1] = 1;       // slot 1
+    o.masks[1][1] = 1;        // slot 1
     o.masks[3][1] = 1u << 2;  // slot 3; slot 2 has an empty mask
     o.stage = OnePaletteSet(10);
     o.fight = OnePaletteSet(11);
@@ -378,7 +376,7 @@ TEST_F(PalListTest, RebuildListsThePlayersAndTheFixedOwners) {
         SpriteSet* set;
         uint32_t word0, word1;
     } want[] = {{o.players[1], 0, 1}, {o.players[3], 0, 4}, {o.stage, 256, 0},
-                {o.fight, 512, 0},     {o.face7, 512, 0},    {o.font.glyphs, 2048, 0}};
+                {o.fight, 512, 0},    {o.face7, 512, 0},    {o.font.glyphs, 2048, 0}};
     ASSERT_EQ(list_.count, 6);
     for (int i = 0; i < 6; ++i) {
         const PalListEntry& e = list_.entries[size_t(i)];
