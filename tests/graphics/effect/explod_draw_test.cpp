@@ -177,6 +177,37 @@ TEST_F(ExplodDrawTest, LayerPassDrawsItsLayerInSlotOrder) {
     EXPECT_NE(scene_.At(21, 18), kFill);
 }
 
+TEST_F(ExplodDrawTest, BoundExplodIsDrawnWithItsPlayerThenStaysOnTheStage) {
+    GraphicsWorld::FakePlayer* p = world_.AddPlayer(1, 20, 30);
+    Explod& e = Anim(0, 0);
+    const int32_t index = int32_t(&e - pool_->explods.data());
+    e.bindCellX = e.bindCellY = kExplodBindPlayer;
+    e.bindPlayerId = 1;
+    e.bindOffsetX = 4;
+    e.bindTime = 2;
+    e.layer = 2;
+    AnimInst reference = e.animation;
+    const auto drawnAt = [&](int32_t x, int32_t y, const char* what) {
+        ExpectSame([&] { ExplodDrawLayer(pool_, 2); },
+                   [&] { AnimInstDrawScaled(&reference, x, y, 1, 1, 1, 1, 0); }, what);
+    };
+    ExplodUpdate(index, pool_);
+    drawnAt(24, 30, "with its player");
+    p->screenX = 30;
+    world_.originX = 5;
+    ExplodUpdate(index, pool_);
+    drawnAt(34, 30, "the player moved");
+    // Unbound now: the camera moves, the explod keeps its place on the stage.
+    p->screenX = 50;
+    world_.originX = 12;
+    ExplodUpdate(index, pool_);
+    drawnAt(34 + 5 - 12, 30, "left on the stage");
+
+    e.removeTime = e.age;
+    ExplodUpdate(index, pool_);
+    EXPECT_EQ(Drawn([&] { ExplodDrawLayer(pool_, -1); }), Drawn([] {})) << "removed";
+}
+
 TEST_F(ExplodDrawTest, InstanceWithASpriteLayerQueuesInstead) {
     SpriteLayer* layer = SprLayerCreate(4);
     ASSERT_NE(layer, nullptr);
