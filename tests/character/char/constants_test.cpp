@@ -17,7 +17,7 @@ namespace {
 // change keys through the hooks.
 struct CnsText {
     std::vector<std::pair<std::string, std::string>> data = {
-        {"life", "1000"}, {"attack", "100"},     {"defence", "100"},
+        {"life", "1000"},          {"attack", "100"},      {"defence", "100"},
         {"fall.defence_up", "50"}, {"liedown.time", "60"}, {"airjuggle", "15"},
     };
     std::vector<std::pair<std::string, std::string>> size = {
@@ -121,9 +121,10 @@ TEST_F(CharConstantsTest, ScaledDefaultsFollowTheCharactersCoordinateScale) {
 
 TEST_F(CharConstantsTest, ValuesAndTheirDefaultsFromOtherKeys) {
     CnsText cns;
-    cns.velocity = {{"walk.fwd", "2.4"},  {"run.fwd", "4.6, -1"}, {"jump.neu", "0,-8.4"},
-                    {"jump.fwd", "2.5"},  {"jump.back", "-2.55"}, {"runjump.fwd", "4"},
-                    {"airjump.fwd", "3"}, {"air.gethit.airrecover.mul", ".4, .1"}};
+    cns.velocity = {{"walk.fwd", "2.4"},    {"run.fwd", "4.6, -1"},
+                    {"jump.neu", "0,-8.4"}, {"jump.fwd", "2.5"},
+                    {"jump.back", "-2.55"}, {"runjump.fwd", "4"},
+                    {"airjump.fwd", "3"},   {"air.gethit.airrecover.mul", ".4, .1"}};
     cns.size.emplace_back("draw.offset", "3, -4");
     cns.size.emplace_back("head.pos", "-6");
     CnsText::Set(cns.data, "IntPersistIndex", "80");

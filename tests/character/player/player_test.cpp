@@ -21,8 +21,8 @@ namespace {
 class PlayerTest : public ::testing::Test {
 protected:
     std::string Warning(const Player* p, const std::string& text) {
-        return "100 : Warning: Player " + std::string(p->name) + " (" + std::to_string(p->id) + ") in state " +
-               std::to_string(p->stateNo) + ": " + text;
+        return "100 : Warning: Player " + std::string(p->name) + " (" + std::to_string(p->id) +
+               ") in state " + std::to_string(p->stateNo) + ": " + text;
     }
     // The number of the action the player's animation plays.
     static int32_t Action(const Player* p) {
@@ -208,11 +208,11 @@ TEST_F(PlayerTest, TheActiveRangeFollowsTheActiveSlots) {
         world_.Vars().players[size_t(s)] = p;
     }
     const ActiveStep steps[] = {
-        {3, 1, 3, 3, 1}, {3, 1, 3, 3, 1},  // already on: nothing
-        {6, 1, 3, 6, 2}, {1, 1, 1, 6, 3}, {5, 1, 1, 6, 4},
-        {1, 0, 3, 6, 3},  // the first moves up to the next active slot
-        {6, 0, 3, 5, 2},  // the last moves down past the empty slot 4
-        {3, 0, 5, 5, 1}, {5, 0, 0, -1, 0},  // the only one: (0, -1)
+        {3, 1, 3, 3, 1},  {3, 1, 3, 3, 1},  // already on: nothing
+        {6, 1, 3, 6, 2},  {1, 1, 1, 6, 3},
+        {5, 1, 1, 6, 4},  {1, 0, 3, 6, 3},   // the first moves up to the next active slot
+        {6, 0, 3, 5, 2},                     // the last moves down past the empty slot 4
+        {3, 0, 5, 5, 1},  {5, 0, 0, -1, 0},  // the only one: (0, -1)
         {5, 0, 0, -1, 0}, {2, 1, 2, 2, 1},
     };
     for (const ActiveStep& st : steps) {
