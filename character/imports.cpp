@@ -93,17 +93,23 @@ int32_t CharTeamIsPerfect(int32_t side) {
 int32_t CharTeamLineupCount(int32_t side) {
     return Call(CharacterImport.teamLineupCount, 0, side);
 }
-int32_t CharTeamLineupMode(int32_t side) {
-    return Call(CharacterImport.teamLineupMode, 0, side);
+int32_t CharTeamLineupMode(int32_t side, int32_t lineup) {
+    return Call(CharacterImport.teamLineupMode, 0, side, lineup);
 }
 int32_t CharArcadeSide() {
     return Call(CharacterImport.arcadeSide, 0);
+}
+int32_t CharSurvivalSide() {
+    return Call(CharacterImport.survivalSide, 0);
 }
 int32_t CharGameType() {
     return Call(CharacterImport.gameType, 0);
 }
 SpriteLayer* CharSpriteLayer() {
     return Call(CharacterImport.spriteLayer, static_cast<SpriteLayer*>(nullptr));
+}
+ExplodPool* CharExplodPool() {
+    return Call(CharacterImport.charExplodPool, static_cast<ExplodPool*>(nullptr));
 }
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr) {
     if (CharacterImport.winIconRecordKo) CharacterImport.winIconRecordKo(defenderSide, attackerSide, attr);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct ExplodPool;
 struct SpriteLayer;
 
 struct CharacterImports {
@@ -39,11 +40,14 @@ struct CharacterImports {
     int32_t (*teamIsPerfect)(int32_t side);
     // Teams and game state.
     int32_t (*teamLineupCount)(int32_t side);
-    int32_t (*teamLineupMode)(int32_t side);  // of the current line-up: 0 single, 1 simul
-    int32_t (*arcadeSide)();                  // 0 none, else the human's side
-    int32_t (*gameType)();                    // 0 normal, 1 survival, 2 watch, 3 training
-    // The game's sprite priority layer, which players draw through.
+    int32_t (*teamLineupMode)(int32_t side, int32_t lineup);  // 0 single, 1 simul
+    int32_t (*arcadeSide)();                                  // 0 none, else the human's side
+    int32_t (*survivalSide)();                                // likewise
+    int32_t (*gameType)();                                    // 0 normal, 1 survival, 2 watch, 3 training
+    // The game's sprite priority layer, which players draw through, and the
+    // explod pool of the characters.
     SpriteLayer* (*spriteLayer)();
+    ExplodPool* (*charExplodPool)();
     // Win icons of the fight screen.
     void (*winIconRecordKo)(int32_t defenderSide, int32_t attackerSide, int32_t attr);
     void (*winIconRecord)(int32_t side, int32_t type);
@@ -81,10 +85,12 @@ int32_t CharRoundWinningSide();
 int32_t CharNoKo();
 int32_t CharTeamIsPerfect(int32_t side);
 int32_t CharTeamLineupCount(int32_t side);
-int32_t CharTeamLineupMode(int32_t side);
+int32_t CharTeamLineupMode(int32_t side, int32_t lineup);
 int32_t CharArcadeSide();
+int32_t CharSurvivalSide();
 int32_t CharGameType();
 SpriteLayer* CharSpriteLayer();
+ExplodPool* CharExplodPool();
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
 void CharWinIconRecord(int32_t side, int32_t type);
 int32_t CharStageAutoTurn();

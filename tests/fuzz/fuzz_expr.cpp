@@ -1,9 +1,12 @@
 // Arbitrary text through the expression compiler; whatever compiles is run
 // against a fake world, copied, scaled, dumped and freed.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -50,6 +53,51 @@ struct Setup {
     }
 };
 
+// One loading thread for the whole run: a thread per input piles up under the
+// sanitizers' bookkeeping until a long run reports running out of memory.
+class LoaderThread {
+public:
+    LoaderThread() : thread_([this] { Serve(); }) {}
+    ~LoaderThread() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    // Runs job on the loading thread and waits for it.
+    void Run(std::function<void()> job) {
+        std::unique_lock<std::mutex> hold(lock_);
+        job_ = std::move(job);
+        wake_.notify_all();
+        wake_.wait(hold, [this] { return !job_; });
+    }
+
+private:
+    void Serve() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [this] { return stop_ || job_; });
+            if (stop_) return;
+            // Each input starts from a clean error state, as a fresh thread would.
+            ErrorMessage.Clear();
+            LibraryErrorMessage.Clear();
+            OutOfMemoryFlag = 0;
+            job_();
+            job_ = nullptr;
+            wake_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::function<void()> job_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 // Fatal errors end the program; here they throw back to the harness instead.
 void Run(Player* player, const Expr& e) {
     try {
@@ -73,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // is recorded rather than ending the program: compile there.
     Expr e{};
     int ok = 0;
-    std::thread loader([&] { ok = ExprCompile(text.c_str(), &e, &setup.cd, nullptr, type); });
-    loader.join();
+    static LoaderThread loader;
+    loader.Run([&] { ok = ExprCompile(text.c_str(), &e, &setup.cd, nullptr, type); });
     ScriptLoadFatalClear();
     if (!ok) return 0;
 
