@@ -313,6 +313,9 @@ void PlayerReset(Player* p) {
         AnimInstRestart(p->anim);
     }
 
+    p->palFx = PalFxEffect{};
+    p->palFx.resetPending = 1;
+
     if (!p->isHelper) {
         SpriteSet* sets[2] = {p->sprites, p->fxSprites};
         for (SpriteSet* set : sets) {
