@@ -141,6 +141,9 @@ void CharWinPoseSkip(int32_t stateTick) {
 SpriteLayer* CharSpriteLayer() {
     return Call(CharacterImport.spriteLayer, static_cast<SpriteLayer*>(nullptr));
 }
+ExplodPool* CharExplodPool() {
+    return Call(CharacterImport.charExplodPool, static_cast<ExplodPool*>(nullptr));
+}
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr) {
     if (CharacterImport.winIconRecordKo) CharacterImport.winIconRecordKo(defenderSide, attackerSide, attr);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct ExplodPool;
 struct SpriteLayer;
 
 struct CharacterImports {
@@ -57,8 +58,10 @@ struct CharacterImports {
     int32_t (*overWinTime)();                // the round configuration's over.wintime
     int32_t (*winPoseEndTick)();             // the state-4 tick at which the win poses end
     void (*winPoseSkip)(int32_t stateTick);  // the state tick jumps there; skip flag set
-    // The game's sprite priority layer, which players draw through.
+    // The game's sprite priority layer, which players draw through, and the
+    // explod pool of the characters.
     SpriteLayer* (*spriteLayer)();
+    ExplodPool* (*charExplodPool)();
     // Win icons of the fight screen.
     void (*winIconRecordKo)(int32_t defenderSide, int32_t attackerSide, int32_t attr);
     void (*winIconRecord)(int32_t side, int32_t type);
@@ -117,5 +120,6 @@ int32_t CharOverWinTime();
 int32_t CharWinPoseEndTick();
 void CharWinPoseSkip(int32_t stateTick);
 SpriteLayer* CharSpriteLayer();
+ExplodPool* CharExplodPool();
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
 void CharWinIconRecord(int32_t side, int32_t type);

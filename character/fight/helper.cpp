@@ -37,7 +37,7 @@ void HelperDestroy(Player* h) {
             }
         }
     }
-    h->afterImage = nullptr;
+    PlayerReleaseAfterImage(h);
     h->sprites = nullptr;
     h->fxSprites = nullptr;
     PlayerSetActive(h->slot, 0);

@@ -341,6 +341,8 @@ void PlayerFree(Player* player);          // null accepted
 int PlayerDetach(Player* player);
 void PlayerReset(Player* player);
 void PlayerSetActive(int32_t slot, int32_t on);
+// Hands the player's afterimage trail back to the pool.
+void PlayerReleaseAfterImage(Player* player);
 
 // State, life and power.
 int PlayerChangeState(int32_t stateNo, Player* player);
