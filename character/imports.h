@@ -48,6 +48,13 @@ struct CharacterImports {
     // Win icons of the fight screen.
     void (*winIconRecordKo)(int32_t defenderSide, int32_t attackerSide, int32_t attr);
     void (*winIconRecord)(int32_t side, int32_t type);
+
+    // The camera's follow step (after a player's stage bound and each bind),
+    // the version keys of definition files, and whether a posing scene runs.
+    void (*cameraUpdate)();
+    int32_t (*versionFromDateKey)(const char* text);
+    int32_t (*versionFromEngineKey)(const char* text);
+    int32_t (*isSpecialScreen)();
 };
 
 extern CharacterImports CharacterImport;
@@ -86,3 +93,7 @@ int32_t CharGameType();
 SpriteLayer* CharSpriteLayer();
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
 void CharWinIconRecord(int32_t side, int32_t type);
+void CharCameraUpdate();
+int32_t CharVersionFromDateKey(const char* text);
+int32_t CharVersionFromEngineKey(const char* text);
+int32_t CharIsSpecialScreen();
