@@ -12,6 +12,8 @@
 #include "character/imports.h"
 #include "character/sctrl/state_owner.h"
 #include "graphics/anim/anim_inst.h"
+#include "graphics/effect/afterimage.h"
+#include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
@@ -50,9 +52,11 @@ Player* SlotPlayer(int32_t slot) {
     return Game->players[size_t(slot)];
 }
 
-// Null with the reason in ErrorMessage; what was built is freed.
+// Null with the reason in ErrorMessage (left as it is without one); what was
+// built is freed.
 Player* AllocFail(Player* player, const char* message) {
-    ErrorMessage.Set(message);
+    if (message) ErrorMessage.Set(message);
+    player->ai.aiLearning = 0;  // it learned nothing: its tables are the character's own
     PlayerFree(player);
     return nullptr;
 }
@@ -114,16 +118,10 @@ Player* PlayerAlloc(CharData* cd) {
     if (!p->targets) return AllocFail(p, "Can't create target array.");
     p->hitThisTick = NewSlotArray();
     p->hitBySerials = NewSlotArray();
-    if (!p->hitThisTick || !p->hitBySerials) {
-        PlayerFree(p);
-        return nullptr;
-    }
+    if (!p->hitThisTick || !p->hitBySerials) return AllocFail(p, nullptr);
     if (cd) CharNameCopy(p->name, cd->name);
     p->clipboard = TextRingCreate(kClipboardLines);
-    if (!p->clipboard) {
-        PlayerFree(p);
-        return nullptr;
-    }
+    if (!p->clipboard) return AllocFail(p, nullptr);
     PlayerReset(p);
     return p;
 }
@@ -136,7 +134,7 @@ void PlayerFree(Player* p) {
     PoolFree(p->targets);
     ProjListFree(p->projectiles);
     p->ai = AiBlock{};
-    p->afterImage = nullptr;
+    PlayerReleaseAfterImage(p);
     SprSetFree(p->fxSpritesOwned);
     if (p->anim && p->anim->ownsSprites && p->anim->sprites != p->ownSprites) SprSetFree(p->anim->sprites);
     SprSetFree(p->ownSprites);
@@ -147,16 +145,19 @@ void PlayerFree(Player* p) {
 }
 
 int PlayerDetach(Player* p) {
+    ExplodPool* explods = CharExplodPool();
+    if (explods) ExplodRemoveById(explods, p->id, -1);
     TargetDropAll(p, nullptr);
     if (!Game) return 1;
     for (int32_t s = Game->firstActive; s <= Game->lastActive; ++s) {
         Player* r = SlotPlayer(s);
         if (!r || r == p) continue;
         if (r->root == p) {
+            if (explods) ExplodRemoveById(explods, r->id, -1);
             HelperDestroy(r);
             continue;
         }
-        p->afterImage = nullptr;
+        PlayerReleaseAfterImage(p);
         if (r->customStates && r->customOwnerSlot == p->slot) StateLeaveCustom(r);
     }
     // A player freed after this must leave no pointer to itself behind: besides
@@ -298,7 +299,7 @@ void PlayerReset(Player* p) {
     p->transAlphaSrc = 256;
     p->transAlphaDst = 0;
 
-    p->afterImage = nullptr;
+    PlayerReleaseAfterImage(p);
     p->comboHits = p->hitCount = p->uniqHitCount = 0;
 
     if (p->anim) {
@@ -307,6 +308,9 @@ void PlayerReset(Player* p) {
         if (!AnimInstChange(p->anim, 0)) WarnPlayerf(p, "Changed to invalid action %i", 0);
         AnimInstRestart(p->anim);
     }
+
+    p->palFx = PalFxEffect{};
+    p->palFx.resetPending = 1;
 
     if (!p->isHelper) {
         SpriteSet* sets[2] = {p->sprites, p->fxSprites};
@@ -329,6 +333,11 @@ void PlayerReset(Player* p) {
     p->p2 = p->prevP2 = nullptr;
     p->animInvalid = 0;
     if (p->clipboard) TextRingClearPrintf(p->clipboard, "%s", "");
+}
+
+void PlayerReleaseAfterImage(Player* p) {
+    if (p->afterImage) AfterImageRelease(p->afterImage);
+    p->afterImage = nullptr;
 }
 
 void PlayerSetActive(int32_t slot, int32_t on) {

@@ -35,8 +35,10 @@ CameraPlayers FindCameraPlayers() {
         if (!p || !p->active) continue;
         if (p->moveCameraX) {
             float scale = PlayerCharScale(p);
-            int32_t a = RoundToInt(double(float(p->facing == -1 ? p->edgeWidthFront : p->edgeWidthBack) * scale));
-            int32_t b = RoundToInt(double(float(p->facing == 1 ? p->edgeWidthFront : p->edgeWidthBack) * scale));
+            int32_t a =
+                RoundToInt(double(float(p->facing == -1 ? p->edgeWidthFront : p->edgeWidthBack) * scale));
+            int32_t b =
+                RoundToInt(double(float(p->facing == 1 ? p->edgeWidthFront : p->edgeWidthBack) * scale));
             int32_t x = Trunc(p->posX);
             int32_t l = Int64ToIntSat(int64_t(x) - a);
             int32_t r = Int64ToIntSat(int64_t(x) + b);

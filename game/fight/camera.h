@@ -14,8 +14,8 @@ struct Camera {
     int32_t wholeY;
     float targetX;
     float targetY;
-    int32_t drawOffsetX;  // stage units; stays 0
-    int32_t drawOffsetY;  // fit top + shake offset y
+    int32_t drawOffsetX;   // stage units; stays 0
+    int32_t drawOffsetY;   // fit top + shake offset y
     int32_t shakeOffsetX;  // stage units; stays 0
     int32_t shakeOffsetY;
     int32_t fitTop;  // stage units

@@ -23,7 +23,7 @@ struct FightVars {
     std::string stagePath;
     std::string stageMusicOverride;
     Stage stage{};
-    BgSet* stageBg = nullptr;  // owned
+    BgSet* stageBg = nullptr;    // owned
     int32_t baseGroundLine = 0;  // game units
     int32_t groundLinkId = -1;   // [StageInfo] zoffsetlink, -1 none
 

@@ -27,8 +27,7 @@ struct RoundState {
     int32_t roundCounted;
     int32_t draws;
     int32_t slowTime;  // slow-motion countdown, ticks
-    int32_t slowRate;
-    int32_t slowAccum;
+    int32_t slowRate;  // the accumulator is Game->slowMotionAccumulator
     int32_t introCounter;
     int32_t overTick;  // the state tick, copied every tick of state 3
     int32_t winPoseEnd;
@@ -42,7 +41,7 @@ struct RoundState {
     int32_t winPoseSkip;
     int32_t winIcons[2][kWinIconSlots];  // by win count; -1 empty
     int32_t perfect[2][kWinIconSlots];   // 8 perfect, or -1
-    int32_t scenePhase;  // posing scenes: 0 fade in, 1 hold, 2 fade out
+    int32_t scenePhase;                  // posing scenes: 0 fade in, 1 hold, 2 fade out
     int32_t sceneTick;
     int32_t matchNo;
     int32_t totalMatches;

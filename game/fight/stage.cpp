@@ -271,7 +271,9 @@ void StageUpdateBG() {
     const RoundState& r = f->round;
     bool posing = f->screenMode >= kScreenWin && f->screenMode <= kScreenWin + 2;
     bool sceneFirstTick = r.scenePhase == 0 && r.sceneTick == 1;
-    bool held = (posing && !sceneFirstTick) || (Game->activePause >= 0 && Game->pauses[Game->activePause].pauseBg) || Game->paused || r.slowAccum != 0;
+    bool held = (posing && !sceneFirstTick) ||
+                (Game->activePause >= 0 && Game->pauses[Game->activePause].pauseBg) || Game->paused ||
+                Game->slowMotionAccumulator != 0;
     if (!held) BgTick(bg);
     float scale = st.coordMap.xScale;
     BgSetScale(bg, scale * st.bgXScale, scale * st.bgYScale);

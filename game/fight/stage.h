@@ -10,7 +10,7 @@
 #include "services/core/util.h"
 #include "services/sound/music.h"
 
-constexpr int kStageTextMax = 48;            // name, display name, author
+constexpr int kStageTextMax = 48;              // name, display name, author
 constexpr int32_t kEngineVersion = 0x1000000;  // 1.0, the program's own
 constexpr int32_t kStageRootPlayers = 4;
 

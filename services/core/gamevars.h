@@ -37,7 +37,9 @@ struct PauseRecord {
     int32_t pauseBg;        // the stage background stands still
     int32_t endCmdBufTime;
 };
+struct PalList;
 struct Player;
+struct SpriteSet;
 struct TextRing;
 
 struct GameVars {
@@ -63,6 +65,9 @@ struct GameVars {
     PauseRecord pauses[2] = {};
     // Set by the AssertSpecial controllers, cleared by every fight tick.
     uint8_t globalSpecial[kGlobalSpecialCount] = {};
+    // Slow motion: while the accumulator is not 0 the fight does not advance,
+    // nor do the timers of effects.
+    int32_t slowMotionAccumulator = 0;
 
     // Settings: the configuration and the options.
     Settings settings;
@@ -92,6 +97,12 @@ struct GameVars {
     // entries), and whether a helper was made this tick.
     std::vector<uint8_t> ranThisTick;
     int32_t helperCreatedThisTick = 0;
+
+    // Drawing: the frame buffer every screen composes into (made by the
+    // start-up) and the palette registry of a fight (made by the start-up,
+    // filled per match).
+    SpriteSet* frameBuffer = nullptr;
+    PalList* palList = nullptr;
 
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;

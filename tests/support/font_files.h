@@ -54,6 +54,11 @@ std::string DejaVuPath();
 // A font loaded from bytes through a memory stream; null on failure.
 Font* FontLoadBytes(const std::string& bytes, const char* directory = "", int32_t requestedHeight = 0);
 
+// A FNT v1 font of two solid glyphs, "A" 3 and "B" 2 pixels wide (PCX
+// indexes 241 and 242: colours 1 and 2 of each 16-colour bank), size 4,6,
+// spacing 1,2; null on failure.
+Font* FontLoadBlocks();
+
 // One fuzz input as a font file: loaded from memory and, when it loads,
 // measured and printed into a small frame in every wrap mode.
 void FuzzOneFont(const uint8_t* data, size_t size);

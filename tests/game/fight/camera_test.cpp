@@ -117,7 +117,7 @@ TEST_F(CameraTest, TiesKeepTheLowerSlotAndEdgesUseTheFacingWidths) {
     Add(2, 0.0f);
     a->edgeWidthBack = 10;  // a faces right: its back width is on the left
     b->edgeWidthFront = 10;
-    b->velX = -9.0f;        // the later slot is not the leftmost: its speed is not taken
+    b->velX = -9.0f;  // the later slot is not the leftmost: its speed is not taken
     CameraUpdate();
     // F = -290 + 320 - 100 - 10 = -80: target -80, averaged with 0.
     EXPECT_FLOAT_EQ(Cam().targetX, -40.0f);

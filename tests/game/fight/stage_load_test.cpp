@@ -170,12 +170,17 @@ TEST_F(StageLoadTest, DerivedValuesAndTheirLimits) {
     Case cases[] = {
         {"zoffsetlink set: an absent cutlow is 0", StageText().Set("StageInfo", "zoffsetlink", "3"), 0, 1, 1,
          320},
-        {"a negative cutlow with no link is computed", StageText().Set("Camera", "cutlow", "-5"), 38, 1, 1, 320},
+        {"a negative cutlow with no link is computed", StageText().Set("Camera", "cutlow", "-5"), 38, 1, 1,
+         320},
         {"a cutlow that computes below 0 is 0", StageText().Set("StageInfo", "zoffset", "300"), 0, 1, 1, 320},
-        {"hires halves the background scales", StageText().Set("StageInfo", "hires", "1"), 38, 0.5f, 0.5f, 320},
+        {"hires halves the background scales", StageText().Set("StageInfo", "hires", "1"), 38, 0.5f, 0.5f,
+         320},
         // A zero scale would divide the background's positions.
         {"xscale and yscale 0 are taken as 1",
-         StageText().Set("StageInfo", "xscale", "0").Set("StageInfo", "yscale", "0").Set("StageInfo", "hires", "1"),
+         StageText()
+             .Set("StageInfo", "xscale", "0")
+             .Set("StageInfo", "yscale", "0")
+             .Set("StageInfo", "hires", "1"),
          38, 1, 1, 320},
         {"localcoord 0,0 is taken as 1,1", StageText().Set("StageInfo", "localcoord", "0, 0"), 0, 1, 1, 1},
     };

@@ -82,7 +82,7 @@ TEST_F(StageBgTest, BackgroundTicksOnlyWhileNothingHoldsIt) {
     };
     const Hold holds[] = {
         {"paused", [](FightVars&, GameVars& g) { g.paused = 1; }},
-        {"slow motion between steps", [](FightVars& f, GameVars&) { f.round.slowAccum = -50; }},
+        {"slow motion between steps", [](FightVars&, GameVars& g) { g.slowMotionAccumulator = -50; }},
         {"a pause with pausebg",
          [](FightVars&, GameVars& g) {
              g.activePause = 1;
@@ -101,6 +101,7 @@ TEST_F(StageBgTest, BackgroundTicksOnlyWhileNothingHoldsIt) {
         StageUpdateBG();
         EXPECT_EQ(bg_->time, before);
         g.paused = 0;
+        g.slowMotionAccumulator = 0;
         g.activePause = -1;
         g.pauses[1] = {};
         f.round = {};
