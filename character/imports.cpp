@@ -105,8 +105,44 @@ int32_t CharSurvivalSide() {
 int32_t CharGameType() {
     return Call(CharacterImport.gameType, 0);
 }
+int32_t CharSceneTakesInput() {
+    return Call(CharacterImport.sceneTakesInput, 1);
+}
+int32_t CharScreenMode() {
+    return Call(CharacterImport.screenMode, 0);
+}
+int32_t CharIntroCounter() {
+    return Call(CharacterImport.introCounter, 0);
+}
+int32_t CharRoundDisplayTime() {
+    return Call(CharacterImport.roundDisplayTime, 0);
+}
+int32_t CharIntroSkipRequested() {
+    return Call(CharacterImport.introSkipRequested, 0);
+}
+void CharIntroSkipRequest(int32_t greyBarSpeed) {
+    if (CharacterImport.introSkipRequest) CharacterImport.introSkipRequest(greyBarSpeed);
+}
+int32_t CharScenePhase() {
+    return Call(CharacterImport.scenePhase, 0);
+}
+void CharScenePhaseSet(int32_t phase, int32_t tick) {
+    if (CharacterImport.scenePhaseSet) CharacterImport.scenePhaseSet(phase, tick);
+}
+int32_t CharOverWinTime() {
+    return Call(CharacterImport.overWinTime, 0);
+}
+int32_t CharWinPoseEndTick() {
+    return Call(CharacterImport.winPoseEndTick, 0);
+}
+void CharWinPoseSkip(int32_t stateTick) {
+    if (CharacterImport.winPoseSkip) CharacterImport.winPoseSkip(stateTick);
+}
 SpriteLayer* CharSpriteLayer() {
     return Call(CharacterImport.spriteLayer, static_cast<SpriteLayer*>(nullptr));
+}
+ExplodPool* CharExplodPool() {
+    return Call(CharacterImport.charExplodPool, static_cast<ExplodPool*>(nullptr));
 }
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr) {
     if (CharacterImport.winIconRecordKo) CharacterImport.winIconRecordKo(defenderSide, attackerSide, attr);

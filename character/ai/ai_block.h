@@ -100,3 +100,6 @@ void AiClearRuntime(Player* player);
 int32_t AiLevelCompute();
 // Appends a label to a label list: 0 when it already holds 9.
 int AiCmdListAdd(int32_t* list, int32_t label);
+// A computer player's chosen commands, made active for one tick in the
+// player's label timers; a helper takes its root's.
+void AiForceCommands(Player* player);

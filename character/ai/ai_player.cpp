@@ -60,3 +60,12 @@ int AiCmdListAdd(int32_t* list, int32_t label) {
     list[n + 1] = -1;
     return 1;
 }
+
+void AiForceCommands(Player* player) {
+    const Player* r = player->root ? player->root : player;
+    if (!r->ai.aiControlled) return;
+    for (int32_t i = 0; i < kAiCmdListSize && r->ai.aiForcedCommands[i] != -1; ++i) {
+        int32_t label = r->ai.aiForcedCommands[i];
+        if (label >= 0 && label < kCmdLabelMax) player->labelTimers[label] = 1;
+    }
+}

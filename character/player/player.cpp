@@ -12,6 +12,8 @@
 #include "character/imports.h"
 #include "character/sctrl/state_owner.h"
 #include "graphics/anim/anim_inst.h"
+#include "graphics/effect/afterimage.h"
+#include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
@@ -136,7 +138,7 @@ void PlayerFree(Player* p) {
     PoolFree(p->targets);
     ProjListFree(p->projectiles);
     p->ai = AiBlock{};
-    p->afterImage = nullptr;
+    PlayerReleaseAfterImage(p);
     SprSetFree(p->fxSpritesOwned);
     if (p->anim && p->anim->ownsSprites && p->anim->sprites != p->ownSprites) SprSetFree(p->anim->sprites);
     SprSetFree(p->ownSprites);
@@ -147,16 +149,19 @@ void PlayerFree(Player* p) {
 }
 
 int PlayerDetach(Player* p) {
+    ExplodPool* explods = CharExplodPool();
+    if (explods) ExplodRemoveById(explods, p->id, -1);
     TargetDropAll(p, nullptr);
     if (!Game) return 1;
     for (int32_t s = Game->firstActive; s <= Game->lastActive; ++s) {
         Player* r = SlotPlayer(s);
         if (!r || r == p) continue;
         if (r->root == p) {
+            if (explods) ExplodRemoveById(explods, r->id, -1);
             HelperDestroy(r);
             continue;
         }
-        p->afterImage = nullptr;
+        PlayerReleaseAfterImage(p);
         if (r->customStates && r->customOwnerSlot == p->slot) StateLeaveCustom(r);
     }
     // A player freed after this must leave no pointer to itself behind: besides
@@ -298,7 +303,7 @@ void PlayerReset(Player* p) {
     p->transAlphaSrc = 256;
     p->transAlphaDst = 0;
 
-    p->afterImage = nullptr;
+    PlayerReleaseAfterImage(p);
     p->comboHits = p->hitCount = p->uniqHitCount = 0;
 
     if (p->anim) {
@@ -307,6 +312,9 @@ void PlayerReset(Player* p) {
         if (!AnimInstChange(p->anim, 0)) WarnPlayerf(p, "Changed to invalid action %i", 0);
         AnimInstRestart(p->anim);
     }
+
+    p->palFx = PalFxEffect{};
+    p->palFx.resetPending = 1;
 
     if (!p->isHelper) {
         SpriteSet* sets[2] = {p->sprites, p->fxSprites};
@@ -329,6 +337,11 @@ void PlayerReset(Player* p) {
     p->p2 = p->prevP2 = nullptr;
     p->animInvalid = 0;
     if (p->clipboard) TextRingClearPrintf(p->clipboard, "%s", "");
+}
+
+void PlayerReleaseAfterImage(Player* p) {
+    if (p->afterImage) AfterImageRelease(p->afterImage);
+    p->afterImage = nullptr;
 }
 
 void PlayerSetActive(int32_t slot, int32_t on) {

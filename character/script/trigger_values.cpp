@@ -17,6 +17,7 @@
 #include "character/script/trigger_table.h"
 #include "graphics/anim/anim.h"
 #include "graphics/anim/anim_inst.h"
+#include "graphics/effect/explod.h"
 #include "services/config/timer.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
@@ -417,6 +418,11 @@ ExprValue Variable(const TrigContext& c, int32_t code, int32_t i) {
     }
 }
 
+ExprValue ExplodsOf(const Player* t, int32_t id) {
+    ExplodPool* pool = CharExplodPool();
+    return TrigInt(pool ? ExplodCount(pool, id, t->id) : 0);
+}
+
 bool ActionExists(ActionSet* set, int32_t action) {
     return set && set->actions && PoolFind(set->actions, 0, action) >= 0;
 }
@@ -458,7 +464,7 @@ ExprValue IntFunction(const TrigContext& c, int32_t code) {
                 TrigWarn(c, "illegal explod ID for numexplod");
                 n = -1;
             }
-            return TrigInt(0);
+            return ExplodsOf(t, n);
         case kTrigNumTargetId:
             if (n < -1) {
                 TrigWarn(c, "illegal target ID for numtarget");
@@ -648,7 +654,7 @@ ExprValue TrigValue(const TrigContext& c, bool* raw, bool* known) {
         case 122:
             return IsHomeTeam(c);
         case kTrigNumExplod:
-            return TrigInt(0);
+            return ExplodsOf(t, -1);
         case kTrigNumTarget:
             return TrigInt(TargetCountById(t->targets, -1));
         case kTrigGetHitVar:

@@ -5,6 +5,7 @@
 #include "character/script/trigger.h"
 #include "character/script/trigger_eval.h"
 #include "character/script/trigger_table.h"
+#include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/text_ring.h"
 #include "services/core/util.h"
@@ -130,6 +131,7 @@ void InstallFakeGame() {
     im.arcadeSide = [] { return State->arcadeSide; };
     im.survivalSide = [] { return State->survivalSide; };
     im.gameType = [] { return State->gameType; };
+    im.charExplodPool = [] { return State->explods; };
     im.winIconRecordKo = [](int32_t d, int32_t a, int32_t attr) {
         State->winIcons.push_back("ko " + std::to_string(d) + " " + std::to_string(a) + " " +
                                   std::to_string(attr));
@@ -186,6 +188,7 @@ ScriptWorld::ScriptWorld(int32_t helperMax) : savedImports_(CharacterImport) {
     InstallFakeGame();
     vars_.console = TextRingCreate(8);
     vars_.gameTime = 100;
+    state_.explods = ExplodPoolCreate(8, nullptr);
     vars_.settings.helperMax = helperMax;
     vars_.slotCount = kPlayerRootSlots + helperMax;
     vars_.players.assign(size_t(vars_.slotCount) + 1, nullptr);
@@ -226,6 +229,7 @@ ScriptWorld::~ScriptWorld() {
         AiHintTablesFree(&chars_[i]->aiHints);
     }
     ExprTriggerEval = nullptr;
+    ExplodPoolFree(state_.explods);
     TextRingFree(vars_.console);
     Game = nullptr;
     CharacterImport = savedImports_;

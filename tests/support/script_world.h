@@ -50,6 +50,7 @@ void FakeWorldInstall(FakeWorld* world);
 // evaluator: the game variables with a player table, two characters and the
 // game side faked through the character imports. Players are made with
 // PlayerAlloc and placed in slots; TrigEval is installed.
+struct ExplodPool;
 struct Player;
 
 // What the faked game answers.
@@ -81,6 +82,7 @@ struct FakeGameState {
     int32_t arcadeSide = 0;
     int32_t survivalSide = 0;
     int32_t gameType = 0;
+    ExplodPool* explods = nullptr;  // the characters' explod pool, 8 records
     // Win icons recorded: "ko d a attr" or "icon side type", one per call.
     std::vector<std::string> winIcons;
 };
