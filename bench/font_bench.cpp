@@ -31,7 +31,8 @@ Font* BitmapFont() {
     const int width = codes * kGlyphW;
     Pixels pixels(size_t(width) * kGlyphH);
     for (int y = 0; y < kGlyphH; ++y) {
-        for (int x = 0; x < width; ++x) pixels[size_t(y * width + x)] = uint8_t((x + y) % 3 ? 241 + (x % 14) : 0);
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(y * width + x)] = uint8_t((x + y) % 3 ? 241 + (x % 14) : 0);
     }
     std::string def = "[Def]\nsize = 8,10\nspacing = 1,1\ncolors = 16\n[Map]\n";
     for (int c = 33; c < 127; ++c) {
@@ -59,8 +60,8 @@ void BM_FontBitmapGlyphs(benchmark::State& state) {
     const int rows = kFrameH / (kGlyphH + 1);
     auto print = [&] {
         for (int r = 0; r < rows; ++r) {
-            FontPrint(line.c_str(), font, 4, float(10 + r * (kGlyphH + 1)), 1, 1, kFontAlignLeft, r % 16, 255, 255,
-                      255);
+            FontPrint(line.c_str(), font, 4, float(10 + r * (kGlyphH + 1)), 1, 1, kFontAlignLeft, r % 16, 255,
+                      255, 255);
         }
     };
     auto blits = [&] {
@@ -68,8 +69,8 @@ void BM_FontBitmapGlyphs(benchmark::State& state) {
         for (int r = 0; r < rows; ++r) {
             float pen = 4;
             for (char c : line) {
-                BlitNormalScaledPal(font->glyphs, font->glyphSlot[int(c)], pen, float(1 + r * (kGlyphH + 1)), 1, 1,
-                                    palette);
+                BlitNormalScaledPal(font->glyphs, font->glyphSlot[int(c)], pen, float(1 + r * (kGlyphH + 1)),
+                                    1, 1, palette);
                 pen += float(font->glyphWidth[int(c)] + 1);
             }
         }
@@ -78,7 +79,8 @@ void BM_FontBitmapGlyphs(benchmark::State& state) {
     const double printSeconds = SecondsPerRun(print, 50);
     const double blitSeconds = SecondsPerRun(blits, 50);
     const double glyphs = double(rows) * double(line.size());
-    state.counters["glyphs_per_s"] = benchmark::Counter(double(state.iterations()) * glyphs, benchmark::Counter::kIsRate);
+    state.counters["glyphs_per_s"] =
+        benchmark::Counter(double(state.iterations()) * glyphs, benchmark::Counter::kIsRate);
     state.counters["vs_blits"] = printSeconds / blitSeconds;
     FontFree(font);
     GfxSetRenderTarget(nullptr);
@@ -125,7 +127,8 @@ void BM_FontTrueTypeCachedLines(benchmark::State& state) {
     const double cachedSeconds = SecondsPerRun(cached, 2000);
     const double freshSeconds = SecondsPerRun(fresh, 200);
     const double blitSeconds = SecondsPerRun(blit, 2000);
-    state.counters["lines_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["lines_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["vs_render"] = cachedSeconds / freshSeconds;
     state.counters["vs_blit"] = cachedSeconds / blitSeconds;
     SDL_FreeSurface(once);

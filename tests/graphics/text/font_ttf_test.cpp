@@ -31,26 +31,13 @@ using TtfPtr = std::unique_ptr<TTF_Font, TtfDelete>;
 constexpr int kW = 96;
 constexpr int kH = 64;
 
-// The fnt v2 file of the tests names DejaVu Sans, which is not beside it:
-// it is found among the system's fonts.
-FntV2Def DejaVuDef(const std::string& blend = "0") {
-    FntV2Def d;
-    d.type = "truetype";
-    d.size = "10,20";
-    d.spacing = "1,2";
-    d.offset = "0,0";
-    d.blend = blend;
-    d.file = kDejaVuFile;
-    return d;
-}
-
 class FontTtfTest : public TempDirTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0);
         ASSERT_FALSE(DejaVuPath().empty()) << "fonts-dejavu-core provides the test font";
-        WriteFile("tt.def", FntV2Text(DejaVuDef()));
-        WriteFile("blended.def", FntV2Text(DejaVuDef("1")));
+        WriteFile("tt.def", FntV2Text(FntV2DejaVu()));
+        WriteFile("blended.def", FntV2Text(FntV2DejaVu("1")));
         font_.reset(FontLoadFile("tt.def", 0));
         ASSERT_TRUE(font_);
     }
@@ -68,7 +55,8 @@ protected:
     }
     // What a solid line must look like: every set pixel of SDL_ttf's own
     // rendering, read by its pitch, in the text colour at the line's place.
-    std::vector<uint16_t> SolidReference(const char* text, int x, int baseline, int pointSize, float scale = 1.0f) {
+    std::vector<uint16_t> SolidReference(const char* text, int x, int baseline, int pointSize,
+                                         float scale = 1.0f) {
         TtfPtr ttf(TTF_OpenFont(DejaVuPath().c_str(), pointSize));
         SDL_Surface* s = TTF_RenderUTF8_Solid(ttf.get(), text, SDL_Color{255, 0, 0, 255});
         if (scale != 1.0f) {
@@ -83,7 +71,8 @@ protected:
             const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
             for (int i = 0; i < s->w; ++i) {
                 const int fx = x + i, fy = top + y;
-                if (row[i] != 0 && fx >= 0 && fx < kW && fy >= 0 && fy < kH) out[size_t(fy * kW + fx)] = 0xF800;
+                if (row[i] != 0 && fx >= 0 && fx < kW && fy >= 0 && fy < kH)
+                    out[size_t(fy * kW + fx)] = 0xF800;
             }
         }
         SDL_FreeSurface(s);
@@ -106,7 +95,7 @@ TEST_F(FontTtfTest, LoadingOpensTheFontAtItsOwnOrTheRequestedHeight) {
     EXPECT_EQ(TTF_FontAscent(tall->ttf), TTF_FontAscent(at30.get()));
     EXPECT_EQ(TTF_FontHeight(tall->ttf), TTF_FontHeight(at30.get()));
 
-    FntV2Def noHeight = DejaVuDef();
+    FntV2Def noHeight = FntV2DejaVu();
     noHeight.size = "10,0";
     WriteFile("noheight.def", FntV2Text(noHeight));
     EXPECT_EQ(FontLoadFile("noheight.def", 0), nullptr);  // no point size to open at
@@ -119,12 +108,12 @@ TEST_F(FontTtfTest, LoadingOpensTheFontAtItsOwnOrTheRequestedHeight) {
 TEST_F(FontTtfTest, TheFontFileIsLookedForBesideTheDefinitionFirst) {
     // A copy under a name no installed font has, named in another letter case.
     WriteFile("fonts/Private.ttf", ReadFile(DejaVuPath()));
-    FntV2Def own = DejaVuDef();
+    FntV2Def own = FntV2DejaVu();
     own.file = "private.TTF";
     WriteFile("fonts/own.def", FntV2Text(own));
     FontPtr f(FontLoadFile("fonts/own.def", 0));
     EXPECT_TRUE(f);
-    FntV2Def missing = DejaVuDef();
+    FntV2Def missing = FntV2DejaVu();
     missing.file = "no-such-font-anywhere.ttf";
     WriteFile("missing.def", FntV2Text(missing));
     EXPECT_EQ(FontLoadFile("missing.def", 0), nullptr);
@@ -229,11 +218,11 @@ TEST_F(FontTtfTest, MeasuringAndFitting) {
     } cases[] = {
         {"Hello world", width("Hello"), 0, 5},
         {"Hello world", width("Hello wo"), 0, 8},
-        {"Hello world", width("Hello wo"), 1, 6},   // after the blank
-        {"Hello-world", width("Hello-wo"), 1, 6},   // after the "-"
-        {"Helloworld", width("Hellowo"), 1, 7},     // no blank: what fits
+        {"Hello world", width("Hello wo"), 1, 6},  // after the blank
+        {"Hello-world", width("Hello-wo"), 1, 6},  // after the "-"
+        {"Helloworld", width("Hellowo"), 1, 7},    // no blank: what fits
         {"Hello world", width("Hello world"), 1, 11},
-        {"Hi\nthere", 1000, 0, 3},                  // the newline after the row too
+        {"Hi\nthere", 1000, 0, 3},  // the newline after the row too
         {"Hello", width("H") - 1, 0, 0},
         {"\xC3\xA9\xC3\xA9", width("\xC3\xA9"), 0, 2},  // whole UTF-8 characters
     };
