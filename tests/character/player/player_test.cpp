@@ -107,6 +107,23 @@ TEST_F(PlayerTest, AHelperSlotIsEmptyAndResetLeavesIt) {
     PlayerFree(nullptr);
 }
 
+TEST_F(PlayerTest, AFailedAllocationFreesWhatItBuilt) {
+    CharData cd = {};
+    cd.anims = world_.Char(0).anims;  // but no sprites to copy
+    ErrorMessage.Clear();
+    EXPECT_EQ(PlayerAlloc(&cd), nullptr);
+    EXPECT_STREQ(ErrorMessage.c_str(), "Out of memory for sprite\n");
+}
+
+TEST_F(PlayerTest, NamesKeepAtMost47Characters) {
+    CharData& cd = world_.Char(0);
+    CharNameCopy(cd.name, std::string(60, 'n'));
+    EXPECT_EQ(std::string(cd.name), std::string(47, 'n'));
+    Player* p = world_.Add(1, 0);
+    EXPECT_EQ(std::string(p->name), std::string(47, 'n'));
+    EXPECT_STREQ(PlayerWarnName(p), p->name);
+}
+
 TEST_F(PlayerTest, StartingLifeIsFormedIn64Bits) {
     CharData& cd = world_.Char(1);
     cd.constants.dataLife = 2000000000;
