@@ -159,6 +159,9 @@ int32_t CharVersionFromDateKey(const char* text) {
 int32_t CharVersionFromEngineKey(const char* text) {
     return Call(CharacterImport.versionFromEngineKey, 0, text);
 }
-int32_t CharIsSpecialScreen() {
-    return Call(CharacterImport.isSpecialScreen, 0);
+int32_t CharStageAutoTurn() {
+    return Call(CharacterImport.stageAutoTurn, 0);
+}
+int32_t CharGameIsSpecialScreen() {
+    return Call(CharacterImport.gameIsSpecialScreen, 0);
 }

@@ -67,11 +67,13 @@ struct CharacterImports {
     void (*winIconRecord)(int32_t side, int32_t type);
 
     // The camera's follow step (after a player's stage bound and each bind),
-    // the version keys of definition files, and whether a posing scene runs.
+    // and the version keys of definition files.
     void (*cameraUpdate)();
     int32_t (*versionFromDateKey)(const char* text);
     int32_t (*versionFromEngineKey)(const char* text);
-    int32_t (*isSpecialScreen)();
+    // The stage's autoturn setting; 1 while a posing scene runs.
+    int32_t (*stageAutoTurn)();
+    int32_t (*gameIsSpecialScreen)();
 };
 
 extern CharacterImports CharacterImport;
@@ -133,4 +135,5 @@ void CharWinIconRecord(int32_t side, int32_t type);
 void CharCameraUpdate();
 int32_t CharVersionFromDateKey(const char* text);
 int32_t CharVersionFromEngineKey(const char* text);
-int32_t CharIsSpecialScreen();
+int32_t CharStageAutoTurn();
+int32_t CharGameIsSpecialScreen();
