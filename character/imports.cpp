@@ -150,3 +150,9 @@ void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t att
 void CharWinIconRecord(int32_t side, int32_t type) {
     if (CharacterImport.winIconRecord) CharacterImport.winIconRecord(side, type);
 }
+int32_t CharStageAutoTurn() {
+    return Call(CharacterImport.stageAutoTurn, 0);
+}
+int32_t CharGameIsSpecialScreen() {
+    return Call(CharacterImport.gameIsSpecialScreen, 0);
+}

@@ -65,6 +65,9 @@ struct CharacterImports {
     // Win icons of the fight screen.
     void (*winIconRecordKo)(int32_t defenderSide, int32_t attackerSide, int32_t attr);
     void (*winIconRecord)(int32_t side, int32_t type);
+    // The stage's autoturn setting; 1 while a posing scene runs.
+    int32_t (*stageAutoTurn)();
+    int32_t (*gameIsSpecialScreen)();
 };
 
 extern CharacterImports CharacterImport;
@@ -123,3 +126,5 @@ SpriteLayer* CharSpriteLayer();
 ExplodPool* CharExplodPool();
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
 void CharWinIconRecord(int32_t side, int32_t type);
+int32_t CharStageAutoTurn();
+int32_t CharGameIsSpecialScreen();

@@ -2,6 +2,7 @@
 
 #include "character/fight/target_list.h"
 #include "character/player/player.h"
+#include "graphics/effect/pal_list.h"
 #include "services/core/gamevars.h"
 
 namespace {
@@ -38,6 +39,9 @@ void HelperDestroy(Player* h) {
         }
     }
     PlayerReleaseAfterImage(h);
+    bool masked = false;
+    for (uint32_t word : h->palMask) masked = masked || word != 0;
+    if (masked) PalListRemove(h->palMask);
     h->sprites = nullptr;
     h->fxSprites = nullptr;
     PlayerSetActive(h->slot, 0);

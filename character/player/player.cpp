@@ -52,9 +52,11 @@ Player* SlotPlayer(int32_t slot) {
     return Game->players[size_t(slot)];
 }
 
-// Null with the reason in ErrorMessage; what was built is freed.
+// Null with the reason in ErrorMessage (left as it is without one); what was
+// built is freed.
 Player* AllocFail(Player* player, const char* message) {
-    ErrorMessage.Set(message);
+    if (message) ErrorMessage.Set(message);
+    player->ai.aiLearning = 0;  // it learned nothing: its tables are the character's own
     PlayerFree(player);
     return nullptr;
 }
@@ -116,16 +118,10 @@ Player* PlayerAlloc(CharData* cd) {
     if (!p->targets) return AllocFail(p, "Can't create target array.");
     p->hitThisTick = NewSlotArray();
     p->hitBySerials = NewSlotArray();
-    if (!p->hitThisTick || !p->hitBySerials) {
-        PlayerFree(p);
-        return nullptr;
-    }
+    if (!p->hitThisTick || !p->hitBySerials) return AllocFail(p, nullptr);
     if (cd) CharNameCopy(p->name, cd->name);
     p->clipboard = TextRingCreate(kClipboardLines);
-    if (!p->clipboard) {
-        PlayerFree(p);
-        return nullptr;
-    }
+    if (!p->clipboard) return AllocFail(p, nullptr);
     PlayerReset(p);
     return p;
 }
@@ -312,6 +308,9 @@ void PlayerReset(Player* p) {
         if (!AnimInstChange(p->anim, 0)) WarnPlayerf(p, "Changed to invalid action %i", 0);
         AnimInstRestart(p->anim);
     }
+
+    p->palFx = PalFxEffect{};
+    p->palFx.resetPending = 1;
 
     if (!p->isHelper) {
         SpriteSet* sets[2] = {p->sprites, p->fxSprites};

@@ -80,6 +80,10 @@ TEST_F(PlayerTest, ARootPlayerStartsARound) {
     EXPECT_EQ(p->transMode, -1);
     EXPECT_EQ(p->transAlphaSrc, 256);
     EXPECT_EQ(Action(p), 0);
+    EXPECT_EQ(p->palFx.color, 256);
+    EXPECT_EQ(p->palFx.mulB, 256);
+    EXPECT_EQ(p->palFx.time, 0);
+    EXPECT_EQ(p->palFx.resetPending, 1);
     EXPECT_EQ(p->ai.aiLearning, 1);
     EXPECT_NE(p->ai.aiHints.ground, nullptr);
     EXPECT_EQ(p->ai.aiForcedCommands[0], -1);
@@ -101,6 +105,23 @@ TEST_F(PlayerTest, AHelperSlotIsEmptyAndResetLeavesIt) {
     EXPECT_EQ(h->facing, 0) << "a record without character data is not reset";
     PlayerFree(h);
     PlayerFree(nullptr);
+}
+
+TEST_F(PlayerTest, AFailedAllocationFreesWhatItBuilt) {
+    CharData cd = {};
+    cd.anims = world_.Char(0).anims;  // but no sprites to copy
+    ErrorMessage.Clear();
+    EXPECT_EQ(PlayerAlloc(&cd), nullptr);
+    EXPECT_STREQ(ErrorMessage.c_str(), "Out of memory for sprite\n");
+}
+
+TEST_F(PlayerTest, NamesKeepAtMost47Characters) {
+    CharData& cd = world_.Char(0);
+    CharNameCopy(cd.name, std::string(60, 'n'));
+    EXPECT_EQ(std::string(cd.name), std::string(47, 'n'));
+    Player* p = world_.Add(1, 0);
+    EXPECT_EQ(std::string(p->name), std::string(47, 'n'));
+    EXPECT_STREQ(PlayerWarnName(p), p->name);
 }
 
 TEST_F(PlayerTest, StartingLifeIsFormedIn64Bits) {
@@ -410,6 +431,26 @@ TEST_F(PlayerTest, TurningAndAutoTurn) {
     EXPECT_EQ(SignF(-0.5f), -1.0f);
     EXPECT_EQ(SignF(0.0f), 0.0f);
     EXPECT_EQ(SignF(3.0f), 1.0f);
+}
+
+// A version 1 sprite file keeps the chosen palette in slot (1, 1).
+TEST_F(PlayerTest, AVersionOneSpriteSetShowsTheChosenPaletteAsTheFirst) {
+    SpriteSet* shared = world_.Char(1).sprites;
+    uint8_t colours[2][256 * 4] = {};
+    colours[1][0] = 200;
+    for (int n : {1, 4}) {
+        Palette pal{};
+        ASSERT_EQ(PalInit(&pal, 256, colours[n == 1 ? 0 : 1], 1), 1);
+        ASSERT_EQ(SprSetAddPalette(shared, pal, 1, n), 1);
+    }
+    shared->version = 1;
+    Player* p = world_.Add(2, 1);
+    const uint8_t* fourth = SprSetFindPalette(shared, 1, 4)->colours;
+    EXPECT_NE(SprSetFindPalette(p->sprites, 1, 1)->colours, fourth);
+    p->palNo = 3;
+    PlayerReset(p);
+    EXPECT_EQ(SprSetFindPalette(p->sprites, 1, 1)->colours, fourth);
+    EXPECT_EQ(SprSetFindPalette(p->fxSprites, 1, 1)->colours, fourth);
 }
 
 void AddExplod(ExplodPool* pool, int32_t index, int32_t ownerId) {

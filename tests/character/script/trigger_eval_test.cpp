@@ -13,6 +13,7 @@
 #include "character/script/script_fatal.h"
 #include "character/script/trigger.h"
 #include "graphics/anim/anim_inst.h"
+#include "graphics/effect/explod.h"
 #include "services/config/timer.h"
 #include "services/core/error.h"
 #include "tests/support/expr_text.h"
@@ -112,6 +113,16 @@ protected:
         p1_->projContact = kContactHit;
         p1_->projContactId = 3;
         p1_->projContactTime = 2;
+
+        // Explods: two of p1 (ids 4 and 6), one of p2.
+        const int32_t explodOwners[3][2] = {{0, 4}, {0, 6}, {1, 4}};
+        for (int i = 0; i < 3; ++i) {
+            Explod& x = g.explods->explods[size_t(i)];
+            x.used = 1;
+            x.ownerId = explodOwners[i][0];
+            x.id = explodOwners[i][1];
+            g.explods->count++;
+        }
 
         // p1 plays action 200 at tick 2: its second element starts now.
         PlayerChangeAnim(p1_, 200);
@@ -363,6 +374,11 @@ TEST_F(TriggerEvalTest, PlayersTheTargetCanSee) {
         {1, "numtarget(5)", 'i', 1},
         {1, "numtarget(6)", 'i', 0},
         {1, "numtarget(-2)", 'i', 1, "@illegal target ID for numtarget"},
+        {1, "numexplod", 'i', 2},
+        {1, "numexplod(4)", 'i', 1},
+        {1, "numexplod(5)", 'i', 0},
+        {2, "numexplod", 'i', 1},
+        {1, "numexplod(-2)", 'i', 2, "@illegal explod ID for numexplod"},
         {1, "playeridexist(2)", 'i', 1},
         {1, "playeridexist(99)", 'i', 0},
     });
