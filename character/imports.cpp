@@ -1,5 +1,6 @@
 #include "character/imports.h"
 
+#include "character/fight/shake.h"
 #include "services/core/gamevars.h"
 
 CharacterImports CharacterImport;
@@ -12,6 +13,7 @@ R Call(R (*fn)(A...), R otherwise, B... args) {
 }
 
 float CameraZero[2] = {0.0f, 0.0f};
+ShakeRecord SpareShake;
 
 }  // namespace
 
@@ -164,4 +166,20 @@ int32_t CharStageAutoTurn() {
 }
 int32_t CharGameIsSpecialScreen() {
     return Call(CharacterImport.gameIsSpecialScreen, 0);
+}
+int32_t CharStageLeftBound() {
+    return Call(CharacterImport.stageLeftBound, 0);
+}
+int32_t CharStageRightBound() {
+    return Call(CharacterImport.stageRightBound, 0);
+}
+ShakeRecord* CharScreenShake() {
+    ShakeRecord* s = Call(CharacterImport.screenShake, static_cast<ShakeRecord*>(nullptr));
+    return s ? s : &SpareShake;
+}
+void CharFightComboAdd(int32_t side, int32_t hits) {
+    if (CharacterImport.fightComboAdd) CharacterImport.fightComboAdd(side, hits);
+}
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote) {
+    if (CharacterImport.victoryQuoteSet) CharacterImport.victoryQuoteSet(team, lineup, member, quote);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ExplodPool;
+struct ShakeRecord;
 struct SpriteLayer;
 
 struct CharacterImports {
@@ -74,6 +75,14 @@ struct CharacterImports {
     // The stage's autoturn setting; 1 while a posing scene runs.
     int32_t (*stageAutoTurn)();
     int32_t (*gameIsSpecialScreen)();
+    // The stage's [Bound] left and right (stage units), the game's running
+    // screen shake, the fight screen's combo counter of a team side, and the
+    // victory-quote choice of a line-up member (team, line-up, member).
+    int32_t (*stageLeftBound)();
+    int32_t (*stageRightBound)();
+    ShakeRecord* (*screenShake)();
+    void (*fightComboAdd)(int32_t side, int32_t hits);
+    void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 };
 
 extern CharacterImports CharacterImport;
@@ -137,3 +146,8 @@ int32_t CharVersionFromDateKey(const char* text);
 int32_t CharVersionFromEngineKey(const char* text);
 int32_t CharStageAutoTurn();
 int32_t CharGameIsSpecialScreen();
+int32_t CharStageLeftBound();
+int32_t CharStageRightBound();
+ShakeRecord* CharScreenShake();  // never null: a spare record when not available
+void CharFightComboAdd(int32_t side, int32_t hits);
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);

@@ -45,6 +45,23 @@ int32_t ScreenRight() {
     return f ? f->stage.screenRight : 0;
 }
 
+int32_t LeftBound() {
+    FightVars* f = Fight();
+    return f ? f->stage.leftBound : 0;
+}
+int32_t RightBound() {
+    FightVars* f = Fight();
+    return f ? f->stage.rightBound : 0;
+}
+int32_t AutoTurn() {
+    FightVars* f = Fight();
+    return f ? f->stage.autoTurn : 0;
+}
+ShakeRecord* ScreenShake() {
+    FightVars* f = Fight();
+    return f ? &f->camera.shake : nullptr;
+}
+
 void CameraPos(float* x, float* y) {
     *x = *CameraPosX();
     *y = *CameraPosY();
@@ -81,6 +98,10 @@ void GameInstallImports() {
     c.cameraUpdate = CameraUpdate;
     c.versionFromDateKey = VersionFromDateKey;
     c.versionFromEngineKey = VersionFromEngineKey;
+    c.stageLeftBound = LeftBound;
+    c.stageRightBound = RightBound;
+    c.screenShake = ScreenShake;
+    c.stageAutoTurn = AutoTurn;
 
     GraphicsImports& g = GraphicsImport;
     g.cameraOriginX = CameraOriginX;
