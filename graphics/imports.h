@@ -8,6 +8,7 @@
 struct ExplodPool;
 struct Player;
 struct ShadowSettings;
+struct SpriteLayer;
 struct SpriteSet;
 struct ActionSet;
 struct Font;
@@ -43,6 +44,13 @@ struct GraphicsImports {
     void (*motifReload)() = nullptr;
     void (*fightElemSource)(ScreenElemSource* source) = nullptr;
     void (*motifElemSource)(ScreenElemSource* source) = nullptr;
+
+    // Game: the frame buffer every screen composes into, the screens' sprite
+    // priority layer, and whether a demo runs (a storyboard then ends on any
+    // key or pad press, as on Esc).
+    SpriteSet* (*frameBuffer)() = nullptr;
+    SpriteLayer* (*spriteLayer)() = nullptr;
+    int32_t (*demoRunning)() = nullptr;
 };
 
 extern GraphicsImports GraphicsImport;
