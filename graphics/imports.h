@@ -45,10 +45,21 @@ struct GraphicsImports {
     void (*fightElemSource)(ScreenElemSource* source) = nullptr;
     void (*motifElemSource)(ScreenElemSource* source) = nullptr;
 
-    // Game: the frame buffer every screen composes into, the screens' sprite
-    // priority layer, and whether a demo runs (a storyboard then ends on any
-    // key or pad press, as on Esc).
-    SpriteSet* (*frameBuffer)() = nullptr;
+    // Palette registry, rebuilt when the players change: the sprite set (the
+    // player's own copy) and owner mask (5 words) of the player in a slot,
+    // 1 to the slot count, with 1, or 0 when the slot holds no player; and
+    // the sets of the fixed owners, null where missing: the stage background,
+    // the fight screen, the common fight effects, the face sets of waiting
+    // teammates (0 to 7) and the fight screen's fonts (0 to 9).
+    int32_t (*playerPalSet)(int32_t slot, SpriteSet** set, uint32_t* mask) = nullptr;
+    SpriteSet* (*stageBgSprites)() = nullptr;
+    SpriteSet* (*fightScreenSprites)() = nullptr;
+    SpriteSet* (*fightFxSprites)() = nullptr;
+    SpriteSet* (*teammateFaceSprites)(int32_t index) = nullptr;
+    Font* (*fightScreenFont)(int32_t index) = nullptr;
+
+    // Game: the screens' sprite priority layer, and whether a demo runs (a
+    // storyboard then ends on any key or pad press, as on Esc).
     SpriteLayer* (*spriteLayer)() = nullptr;
     int32_t (*demoRunning)() = nullptr;
 };

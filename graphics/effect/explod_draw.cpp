@@ -6,6 +6,7 @@
 #include "graphics/render/blend.h"
 #include "graphics/render/blit_dispatch.h"
 #include "graphics/render/render_target.h"
+#include "graphics/text/font.h"
 #include "services/core/gamevars.h"
 #include "services/core/util.h"
 
@@ -55,6 +56,14 @@ void DrawKind(Explod* e, float x, float y) {
             BlitNormalScaled(e->sprites, e->spriteSlot, x, y, Signed(e->scaleX, e->flip, 1),
                              Signed(e->scaleY, e->flip, 2));
             break;
+        case kExplodText: {
+            const int32_t wrap = FontWrapMode;
+            FontWrapMode = e->textWrap;
+            FontPrint(e->textOverride ? e->textOverride : e->text.c_str(), e->font, x, y, e->scaleX,
+                      e->scaleY, e->align, e->bank, e->colourR, e->colourG, e->colourB);
+            FontWrapMode = wrap;
+            break;
+        }
         default:
             break;
     }

@@ -11,7 +11,9 @@
 #include "services/config/settings.h"
 #include "services/sound/music.h"
 
+struct PalList;
 struct Player;
+struct SpriteSet;
 struct TextRing;
 
 struct GameVars {
@@ -34,6 +36,9 @@ struct GameVars {
     int32_t paused = 0;    // the per-tick copy of the pause toggle
     // The running Pause or SuperPause controller: -1 none, 0 Pause, 1 SuperPause.
     int32_t activePause = -1;
+    // Slow motion: while the accumulator is not 0 the fight does not advance,
+    // nor do the timers of effects.
+    int32_t slowMotionAccumulator = 0;
 
     // Settings: the configuration and the options.
     Settings settings;
@@ -63,6 +68,12 @@ struct GameVars {
     // entries), and whether a helper was made this tick.
     std::vector<uint8_t> ranThisTick;
     int32_t helperCreatedThisTick = 0;
+
+    // Drawing: the frame buffer every screen composes into (made by the
+    // start-up) and the palette registry of a fight (made by the start-up,
+    // filled per match).
+    SpriteSet* frameBuffer = nullptr;
+    PalList* palList = nullptr;
 
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;

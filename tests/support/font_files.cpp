@@ -39,6 +39,17 @@ std::string FntV2Text(const FntV2Def& d) {
     return t;
 }
 
+FntV2Def FntV2DejaVu(const std::string& blend) {
+    FntV2Def d;
+    d.type = "truetype";
+    d.size = "10,20";
+    d.spacing = "1,2";
+    d.offset = "0,0";
+    d.blend = blend;
+    d.file = kDejaVuFile;
+    return d;
+}
+
 std::string GlyphSffWrite(const std::vector<GlyphSprite>& glyphs,
                           const std::vector<std::vector<uint8_t>>& banks) {
     std::vector<SffV2Palette> palettes;
@@ -84,6 +95,13 @@ Font* FontLoadBytes(const std::string& bytes, const char* directory, int32_t req
     Font* font = FontLoadStream(s, directory, requestedHeight);
     MFclose(s);
     return font;
+}
+
+Font* FontLoadBlocks() {
+    const Pixels image = ColumnImage(5, 6, {241, 241, 241, 242, 242});
+    const Rgb rgb = TestRgb256();
+    const std::string def = "[Def]\nsize = 4,6\nspacing = 1,2\ncolors = 16\n[Map]\nA 0 3\nB 3 2\n";
+    return FontLoadBytes(FntV1Write(PcxWrite8(5, 6, image, &rgb), def));
 }
 
 void FuzzOneFont(const uint8_t* data, size_t size) {

@@ -27,6 +27,9 @@ struct FntV2Def {
     std::string file = "glyphs.sff";
 };
 std::string FntV2Text(const FntV2Def& def);
+// A TrueType font of size 10,20, spacing 1,2 and the given blend naming
+// DejaVu Sans, which is not beside it: it is found among the system's fonts.
+FntV2Def FntV2DejaVu(const std::string& blend = "0");
 
 // A glyph of a bitmap font over a sprite file: sprite (0, code).
 struct GlyphSprite {
@@ -53,6 +56,11 @@ std::string DejaVuPath();
 
 // A font loaded from bytes through a memory stream; null on failure.
 Font* FontLoadBytes(const std::string& bytes, const char* directory = "", int32_t requestedHeight = 0);
+
+// A FNT v1 font of two solid glyphs, "A" 3 and "B" 2 pixels wide (PCX
+// indexes 241 and 242: colours 1 and 2 of each 16-colour bank), size 4,6,
+// spacing 1,2; null on failure.
+Font* FontLoadBlocks();
 
 // One fuzz input as a font file: loaded from memory and, when it loads,
 // measured and printed into a small frame in every wrap mode.

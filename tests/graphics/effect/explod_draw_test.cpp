@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,11 @@
 #include "graphics/render/sine_table.h"
 #include "graphics/render/sprite_layer.h"
 #include "graphics/sprite/sprite_set.h"
+#include "graphics/text/font.h"
 #include "services/core/gamevars.h"
 #include "tests/support/air_text.h"
 #include "tests/support/blit_scene.h"
+#include "tests/support/font_files.h"
 #include "tests/support/graphics_world.h"
 
 namespace {
@@ -174,6 +177,37 @@ TEST_F(ExplodDrawTest, LayerPassDrawsItsLayerInSlotOrder) {
     EXPECT_NE(scene_.At(21, 18), kFill);
 }
 
+TEST_F(ExplodDrawTest, BoundExplodIsDrawnWithItsPlayerThenStaysOnTheStage) {
+    GraphicsWorld::FakePlayer* p = world_.AddPlayer(1, 20, 30);
+    Explod& e = Anim(0, 0);
+    const int32_t index = int32_t(&e - pool_->explods.data());
+    e.bindCellX = e.bindCellY = kExplodBindPlayer;
+    e.bindPlayerId = 1;
+    e.bindOffsetX = 4;
+    e.bindTime = 2;
+    e.layer = 2;
+    AnimInst reference = e.animation;
+    const auto drawnAt = [&](int32_t x, int32_t y, const char* what) {
+        ExpectSame([&] { ExplodDrawLayer(pool_, 2); },
+                   [&] { AnimInstDrawScaled(&reference, x, y, 1, 1, 1, 1, 0); }, what);
+    };
+    ExplodUpdate(index, pool_);
+    drawnAt(24, 30, "with its player");
+    p->screenX = 30;
+    world_.originX = 5;
+    ExplodUpdate(index, pool_);
+    drawnAt(34, 30, "the player moved");
+    // Unbound now: the camera moves, the explod keeps its place on the stage.
+    p->screenX = 50;
+    world_.originX = 12;
+    ExplodUpdate(index, pool_);
+    drawnAt(34 + 5 - 12, 30, "left on the stage");
+
+    e.removeTime = e.age;
+    ExplodUpdate(index, pool_);
+    EXPECT_EQ(Drawn([&] { ExplodDrawLayer(pool_, -1); }), Drawn([] {})) << "removed";
+}
+
 TEST_F(ExplodDrawTest, InstanceWithASpriteLayerQueuesInstead) {
     SpriteLayer* layer = SprLayerCreate(4);
     ASSERT_NE(layer, nullptr);
@@ -188,6 +222,60 @@ TEST_F(ExplodDrawTest, InstanceWithASpriteLayerQueuesInstead) {
     EXPECT_EQ(d.x, 20);
     EXPECT_EQ(d.set, sprites_);
     SprLayerFree(layer);
+}
+
+TEST_F(ExplodDrawTest, TextPrintsItsTextOrTheOverrideAtItsScreenPosition) {
+    std::unique_ptr<Font, void (*)(Font*)> font(FontLoadBlocks(), FontFree);
+    ASSERT_NE(font, nullptr);
+    world_.originX = 4;
+    world_.originY = 2;
+    int32_t i = ExplodNewText(pool_, "AB", font.get(), 0, kFontAlignLeft, 256, 128, 256);
+    ASSERT_GE(i, 0);
+    Explod& e = pool_->explods[size_t(i)];
+    e.x = 14;
+    e.y = 32;
+    e.stageSpace = 1;
+    e.scaleX = 2.0f;
+    ExpectSame([&] { ExplodDraw(&e); },
+               [&] { FontPrint("AB", font.get(), 10, 30, 2.0f, 1.0f, kFontAlignLeft, 0, 256, 128, 256); },
+               "own text");
+    const char* shown = "BA";
+    e.textOverride = shown;
+    ExpectSame([&] { ExplodDraw(&e); },
+               [&] { FontPrint("BA", font.get(), 10, 30, 2.0f, 1.0f, kFontAlignLeft, 0, 256, 128, 256); },
+               "override");
+
+    // The explod's own text holds its first 64 characters.
+    const std::string seventy(70, 'A');
+    int32_t k = ExplodNewText(pool_, seventy.c_str(), font.get(), 0, 0, 256, 256, 256);
+    EXPECT_EQ(pool_->explods[size_t(k)].text, std::string(64, 'A'));
+}
+
+TEST_F(ExplodDrawTest, TextWrapsInItsWindowForItsOwnPrintOnly) {
+    std::unique_ptr<Font, void (*)(Font*)> font(FontLoadBlocks(), FontFree);
+    ASSERT_NE(font, nullptr);
+    const char* text = "AB AB AB";
+    int32_t i = ExplodNewText(pool_, text, font.get(), 0, kFontAlignLeft, 256, 256, 256);
+    Explod& e = pool_->explods[size_t(i)];
+    e.x = 2;
+    e.y = 10;
+    e.windowX1 = 0;
+    e.windowY1 = 0;
+    e.windowX2 = 15;
+    e.windowY2 = kH - 1;
+    e.textWrap = kFontWrapWord;
+    const auto inWindow = [&](int32_t mode) {
+        return [&, mode] {
+            GfxSetClipRect(0, 0, 15, kH - 1);
+            FontWrapMode = mode;
+            FontPrint(text, font.get(), 2, 10, 1, 1, kFontAlignLeft, 0, 256, 256, 256);
+            FontWrapMode = kFontWrapNone;
+            GfxSetClipRect(0, 0, kW - 1, kH - 1);
+        };
+    };
+    ExpectSame([&] { ExplodDraw(&e); }, inWindow(kFontWrapWord), "by word");
+    EXPECT_EQ(FontWrapMode, kFontWrapNone) << "the printer's mode is put back";
+    EXPECT_NE(Drawn(inWindow(kFontWrapWord)), Drawn(inWindow(kFontWrapNone))) << "the text does wrap";
 }
 
 class ExplodShadowTest : public ExplodDrawTest {

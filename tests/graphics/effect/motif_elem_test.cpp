@@ -10,9 +10,11 @@
 
 #include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
+#include "graphics/text/font.h"
 #include "services/core/gamevars.h"
 #include "tests/support/air_text.h"
 #include "tests/support/def_text.h"
+#include "tests/support/font_files.h"
 #include "tests/support/graphics_world.h"
 #include "tests/support/sprite_builder.h"
 
@@ -266,6 +268,43 @@ TEST_F(MotifElemSpawnTest, WhatCannotBeShownGivesMinusOne) {
     // A text needs a loaded font.
     EXPECT_EQ(Spawn(Read({{"font", "0"}, {"text", "x"}})), -1);
     EXPECT_EQ(pool_->count, 0);
+}
+
+TEST_F(MotifElemSpawnTest, TextNeedsALoadedFontAndSomethingToSay) {
+    Font* font = FontLoadBlocks();
+    ASSERT_NE(font, nullptr);
+    Font* fonts[kMotifElemFontCount] = {};
+    fonts[3] = font;
+    const auto spawn = [&](const MotifElem& e) {
+        return MotifElemSpawn(pool_, &e, nullptr, nullptr, fonts, 0, 0);
+    };
+    int32_t i = spawn(Read({{"font", "3,1,-1,10,20,30"}, {"text", "AB"}}));
+    ASSERT_GE(i, 0);
+    const Explod& x = At(i);
+    EXPECT_EQ(x.kind, kExplodText);
+    EXPECT_EQ(x.font, font);
+    EXPECT_EQ(x.bank, 1);
+    EXPECT_EQ(x.align, -1);
+    EXPECT_EQ(x.colourG, 20);
+    EXPECT_EQ(x.text, "AB");
+    EXPECT_EQ(x.textOverride, nullptr);
+
+    EXPECT_EQ(spawn(Read({{"font", "3"}})), -1) << "no text, no override";
+    const MotifElem named0 = Read({{"font", "3"}, {"text", "AB"}});
+    EXPECT_EQ(spawn(Read({{"font", "10"}, {"text", "AB"}})), -1) << "font 10";
+    EXPECT_EQ(spawn(Read({{"font", "2"}, {"text", "AB"}})), -1) << "font not loaded";
+    EXPECT_EQ(MotifElemSpawn(pool_, &named0, nullptr, nullptr, nullptr, 0, 0), -1) << "no font table";
+
+    // A text override alone will do, and is what the explod prints.
+    MotifElem named = Read({{"font", "3"}});
+    const char* name = "BA";
+    named.textOverride = name;
+    int32_t k = spawn(named);
+    ASSERT_GE(k, 0);
+    EXPECT_EQ(At(k).textOverride, name);
+    EXPECT_EQ(At(k).removeTime, 1);
+    ExplodPoolClear(pool_);
+    FontFree(font);
 }
 
 TEST_F(MotifElemSpawnTest, FightAndSystemElementsAreScaledByTheMotifScale) {
