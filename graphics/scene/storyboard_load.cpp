@@ -9,6 +9,7 @@
 #include "graphics/scene/storyboard.h"
 #include "graphics/sprite/sprite_file.h"
 #include "graphics/sprite/sprite_set.h"
+#include "graphics/text/font.h"
 #include "services/core/error_state.h"
 #include "services/core/util.h"
 #include "services/sound/sound.h"
@@ -222,6 +223,9 @@ SceneDef* SceneLoadDef(TextParser* parser, std::string_view directory) {
         return nullptr;
     }
     TPSelectGroup(parser, "scenedef");
+    const char* fontDirs[] = {def->directory.c_str(), SceneFontFolder.c_str(), nullptr};
+    FontLoadSet(parser, def->fonts.data(), fontDirs);
+    def->fontsLoaded = 1;
     TPGetInt(parser, "startscene", &def->startScene);
     if (TPCountGroups(parser, kActionPrefix) > 0) {
         def->actions = AnimLoad(parser);
@@ -309,6 +313,9 @@ void SceneDefFree(SceneDef* def) {
     if (def->actionsLoaded) AnimFree(def->actions);
     if (def->spritesLoaded) SprSetFree(def->sprites);
     if (def->soundsLoaded) SndTableFree(def->sounds);
+    if (def->fontsLoaded) {
+        for (Font* font : def->fonts) FontFree(font);
+    }
     delete def;
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/scene/bg.h"
 #include "graphics/scene/storyboard.h"
 #include "graphics/sprite/palette.h"
+#include "graphics/text/font.h"
 #include "services/config/settings.h"
 #include "services/core/util.h"
 #include "services/sound/sound.h"
@@ -69,6 +70,21 @@ void PlayCues(const SceneDef* def, const Scene* scene, int32_t time) {
 
 int32_t ClampChannel(int32_t v) {
     return std::clamp(v, 0, 255);
+}
+
+// A text layer from the tick after its start until its end, typed out one
+// character per delay when it has one.
+void DrawText(const SceneDef* def, const SceneLayer& layer, float x, float y) {
+    Font* font = layer.font >= 0 ? def->fonts[size_t(layer.font)] : nullptr;
+    const int64_t shown = int64_t(def->runner.time) - 1;
+    if (!font || shown < layer.startTime || (layer.endTime != -1 && shown >= layer.endTime)) return;
+    std::string typed = layer.text;
+    if (layer.textDelay > 0) {
+        const int64_t n = (shown - layer.startTime) / layer.textDelay + 1;
+        typed.resize(TextTypedLength(layer.text, Int64ToIntSat(n)));
+    }
+    FontPrint(typed.c_str(), font, x, y, def->drawScaleX, def->drawScaleY, layer.alignment, layer.bank,
+              layer.r, layer.g, layer.b);
 }
 
 }  // namespace
@@ -147,7 +163,9 @@ void SceneDraw(SceneDef* def) {
         const SceneLayer& layer = scene->layers[size_t(i)];
         const float x = ox + float(int64_t(layer.offsetX) + scene->layerAllX) * sx;
         const float y = oy + float(int64_t(layer.offsetY) + scene->layerAllY) * sy;
-        if (!layer.isText && def->runner.layerOn[size_t(i)]) {
+        if (layer.isText) {
+            DrawText(def, layer, x, y);
+        } else if (def->runner.layerOn[size_t(i)]) {
             AnimInstDrawAt(&def->runner.layerAnims[size_t(i)], FloatToIntSat(x), FloatToIntSat(y), sx, sy);
         }
     }

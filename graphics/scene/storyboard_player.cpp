@@ -3,6 +3,7 @@
 // until it ends, a player presses a button or Esc, or the window closes.
 #include <string>
 
+#include "graphics/effect/screenshot.h"
 #include "graphics/imports.h"
 #include "graphics/render/present.h"
 #include "graphics/render/prim.h"
@@ -25,6 +26,7 @@ namespace {
 
 // The buttons that end playback: a to z and Start.
 constexpr int32_t kCancelButtons = 0x7F0;
+constexpr int32_t kKeyF12 = LegacyKeyF1 + 11;
 
 void PlayMenuMusic(const char* path, int32_t loop) {
     if (Game) BgmChange(&Game->bgm, path, loop);
@@ -141,7 +143,7 @@ void SceneStoryboardPlay(const char* path) {
         LogPrintf("Storyboard file not found: %s", path);
         return;
     }
-    SpriteSet* frame = GraphicsImport.frameBuffer ? GraphicsImport.frameBuffer() : nullptr;
+    SpriteSet* frame = Game->frameBuffer;
     Sprite* frameSprite = SprSetSpriteAt(frame, 0);
     if (!frameSprite) return;
     LibraryErrorMessage.Clear();
@@ -194,6 +196,7 @@ void SceneStoryboardPlay(const char* path) {
             KbdPauseByte = 0;
             Game->paused = !Game->paused;
         }
+        if (key == kKeyF12) GfxScreenshot();
         if (!Game->skipDraw) {
             PalFxScreenReset();
             SceneFade(def);

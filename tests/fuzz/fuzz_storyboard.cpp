@@ -1,5 +1,5 @@
-// Any bytes as a storyboard file beside a small sprite file "sb.sff" (written
-// into the working folder on the first run); whatever loads plays for a few
+// Any bytes as a storyboard file beside a small sprite file "sb.sff" and a
+// font "sb.fnt" (written into the working folder on the first run); whatever loads plays for a few
 // hundred ticks with its fades, drawn into a small target at a letterbox scale.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "services/text/parser.h"
 #include "tests/support/air_text.h"
 #include "tests/support/blit_scene.h"
+#include "tests/support/font_files.h"
 #include "tests/support/storyboard_text.h"
 #include "tests/support/temp_dir.h"
 

@@ -21,6 +21,7 @@
 #include "services/sound/sound.h"
 #include "tests/support/air_text.h"
 #include "tests/support/blit_scene.h"
+#include "tests/support/font_files.h"
 #include "tests/support/mixer_spy.h"
 #include "tests/support/snd_file.h"
 #include "tests/support/storyboard_text.h"
@@ -332,6 +333,69 @@ TEST_F(StoryboardDrawTest, ClearColourBackgroundAndWindow) {
                   BlitOpaqueScaled(def->sprites, 1, 2, 8, 2, 2);
                   scene_.SetClip(1, 1, 62, 46);
               }));
+}
+
+TEST_F(StoryboardDrawTest, TextLayersAreTypedOutFromTheTickAfterTheirStart) {
+    WriteFile("sb/blocks.fnt", FntBlocksFile());
+    SceneDef* def = Load(StoryboardText()
+                             .Def("sb.sff", {{"font0", "blocks.fnt"}})
+                             .Scene("", {{"end.time", "-1"},
+                                         {"layer0.text", "ABA"},
+                                         {"layer0.font", "0, 0, 1, 255, 255, 255"},
+                                         {"layer0.offset", "5, 10"},
+                                         {"layer0.starttime", "10"},
+                                         {"layer0.endtime", "30"},
+                                         {"layer0.textdelay", "3"},
+                                         {"layer1.text", "B"},
+                                         {"layer1.font", "0, 0, 1, 255, 255, 255"},
+                                         {"layer1.offset", "30, 30"},
+                                         {"layer1.starttime", "12"},
+                                         {"layer2.text", "unprinted"},
+                                         {"layer2.font", "1, 0, 1, 255, 255, 255"}}));
+    ASSERT_NE(def->fonts[0], nullptr);
+    EXPECT_EQ(def->fonts[1], nullptr);
+    // The right edge of what layer 0 shows after each tick: A is 3 pixels
+    // wide, B 2, one pixel apart; -1 for nothing.
+    std::string typed;
+    for (int t = 1; t <= 31; ++t) {
+        SceneTick(def);
+        Frame([&] { SceneDraw(def); });
+        int right = -1;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 25; ++x) {
+                if (scene_.At(x, y) != 0x4208) right = std::max(right, x);
+            }
+        }
+        if (t >= 10) typed += std::to_string(t) + ":" + std::to_string(right) + " ";
+    }
+    EXPECT_EQ(
+        typed,
+        "10:-1 11:7 12:7 13:7 14:10 15:10 16:10 17:14 18:14 19:14 20:14 21:14 22:14 23:14 24:14 25:14 26:14 "
+        "27:14 28:14 29:14 30:14 31:-1 ");
+    // Without a delay the whole text shows at once, here with no end time.
+    Frame([&] { SceneDraw(def); });
+    EXPECT_EQ(scene_.Covered().left, 30);
+    EXPECT_EQ(scene_.Covered().right, 31);
+    EXPECT_EQ(scene_.Covered().top, 25);  // the baseline at 30, 6 pixels high
+    EXPECT_EQ(scene_.Covered().bottom, 30);
+}
+
+TEST_F(StoryboardPlayTest, FontsComeFromTheStoryboardOrTheFontFolder) {
+    WriteFile("sb/own.fnt", FntBlocksFile());
+    WriteFile("font/shared.fnt", FntBlocksFile());
+    const StoryboardText text =
+        StoryboardText()
+            .Def("sb.sff", {{"font0", "own.fnt"}, {"font3", "shared.fnt"}, {"font4", "none.fnt"}})
+            .Scene("", {{"end.time", "1"}});
+    SceneFontFolder = "font/";
+    SceneDef* def = Load(text);
+    EXPECT_NE(def->fonts[0], nullptr);
+    EXPECT_NE(def->fonts[3], nullptr);
+    EXPECT_EQ(def->fonts[4], nullptr);
+    SceneFontFolder.clear();
+    def = Load(text);
+    EXPECT_NE(def->fonts[0], nullptr);
+    EXPECT_EQ(def->fonts[3], nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // playback is cut short, pausing, and files that are missing or broken.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,7 +32,6 @@ protected:
         game_->unthrottled = 1;
         saved_ = GraphicsImport;
         current_ = this;
-        GraphicsImport.frameBuffer = [] { return current_->frame_; };
         // Asked for once per tick, before the tick's drawing: the frame
         // buffer still holds the frame of the tick before.
         GraphicsImport.spriteLayer = [] {
@@ -53,6 +53,7 @@ protected:
     void UseFrame(int width, int height) {
         SprSetFree(frame_);
         frame_ = GfxCreateScreenBuffer(width, height);
+        game_->frameBuffer = frame_;
         ASSERT_NE(frame_, nullptr);
     }
     void Play(const StoryboardText& text) {
@@ -167,6 +168,18 @@ TEST_F(StoryboardPlayerTest, PauseHoldsTheScenesAndScrollLockStepsThem) {
     EXPECT_EQ(seen_.size(), 4u);
     EXPECT_EQ(game_->paused, 0);
     EXPECT_EQ(KbdPauseByte, 0);
+}
+
+TEST_F(StoryboardPlayerTest, F12SavesTheFrame) {
+    PushKeyTap(SDLK_F12);
+    Play(TwoScenes());
+    bool saved = false;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        saved = saved || (name.starts_with("zemra") && name.ends_with(".png"));
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_NE(Log().find("Storyboard playback finished OK\n"), std::string::npos) << Log();
 }
 
 TEST_F(StoryboardPlayerTest, MissingAndBrokenFilesPlayNothing) {
