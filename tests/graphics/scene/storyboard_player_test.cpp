@@ -10,6 +10,7 @@
 
 #include "graphics/imports.h"
 #include "graphics/render/frame_buffer.h"
+#include "graphics/render/render_target.h"
 #include "graphics/scene/storyboard.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/config/timer.h"
@@ -45,12 +46,14 @@ protected:
     }
     void TearDown() override {
         GraphicsImport = saved_;
+        GfxSetRenderTarget(nullptr);
         SprSetFree(frame_);
         TimerDeinit();
         VideoTestStop();
         InputEngineTest::TearDown();
     }
     void UseFrame(int width, int height) {
+        GfxSetRenderTarget(nullptr);  // the player goes back to the target it found
         SprSetFree(frame_);
         frame_ = GfxCreateScreenBuffer(width, height);
         game_->frameBuffer = frame_;
