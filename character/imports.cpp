@@ -150,3 +150,18 @@ void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t att
 void CharWinIconRecord(int32_t side, int32_t type) {
     if (CharacterImport.winIconRecord) CharacterImport.winIconRecord(side, type);
 }
+void CharCameraUpdate() {
+    if (CharacterImport.cameraUpdate) CharacterImport.cameraUpdate();
+}
+int32_t CharVersionFromDateKey(const char* text) {
+    return Call(CharacterImport.versionFromDateKey, 0, text);
+}
+int32_t CharVersionFromEngineKey(const char* text) {
+    return Call(CharacterImport.versionFromEngineKey, 0, text);
+}
+int32_t CharStageAutoTurn() {
+    return Call(CharacterImport.stageAutoTurn, 0);
+}
+int32_t CharGameIsSpecialScreen() {
+    return Call(CharacterImport.gameIsSpecialScreen, 0);
+}

@@ -65,6 +65,15 @@ struct CharacterImports {
     // Win icons of the fight screen.
     void (*winIconRecordKo)(int32_t defenderSide, int32_t attackerSide, int32_t attr);
     void (*winIconRecord)(int32_t side, int32_t type);
+
+    // The camera's follow step (after a player's stage bound and each bind),
+    // and the version keys of definition files.
+    void (*cameraUpdate)();
+    int32_t (*versionFromDateKey)(const char* text);
+    int32_t (*versionFromEngineKey)(const char* text);
+    // The stage's autoturn setting; 1 while a posing scene runs.
+    int32_t (*stageAutoTurn)();
+    int32_t (*gameIsSpecialScreen)();
 };
 
 extern CharacterImports CharacterImport;
@@ -123,3 +132,8 @@ SpriteLayer* CharSpriteLayer();
 ExplodPool* CharExplodPool();
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
 void CharWinIconRecord(int32_t side, int32_t type);
+void CharCameraUpdate();
+int32_t CharVersionFromDateKey(const char* text);
+int32_t CharVersionFromEngineKey(const char* text);
+int32_t CharStageAutoTurn();
+int32_t CharGameIsSpecialScreen();

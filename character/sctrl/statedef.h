@@ -37,3 +37,30 @@ struct StateDefTable {
 inline StateDef* StateFindDef(StateDefTable* table, int32_t stateNo) {
     return table && table->defs ? PoolFindPtr(table->defs, 0, stateNo) : nullptr;
 }
+
+struct CharData;
+struct Player;
+struct PlayerRelatives;
+struct TextParser;
+
+// The most controllers one state may hold: the players' persistence counters.
+constexpr int32_t kStateMaxControllers = 512;
+
+// Compiles the statedefs of a character's first state file into a new table,
+// or adds those of a further file to it. Null or 0 with the reason in
+// ErrorMessage.
+StateDefTable* StateLoadDefs(TextParser* parser, CharData* charData);
+int StateAddDefs(TextParser* parser, StateDefTable* table, CharData* charData);
+// Fills one statedef from the [Statedef] group the parser stands on and the
+// [State] groups that follow it; the parser is left on the statedef group.
+int StateParseDef(TextParser* parser, StateDef* stateDef, const char* header, CharData* charData);
+void StateFreeDefs(StateDefTable* table);  // null accepted
+
+void PlayerGetRelatives(PlayerRelatives* relatives, Player* player);
+// Runs the player's current state: its entry settings on the first tick,
+// then its controllers. 1 when a controller changed the state.
+int StateRun(Player* player);
+// Runs a special state (-3, -2, -1) without entry settings or persistence.
+// flags: 1 the player's own states even in a custom state, 2 also outside a
+// custom state, 4 also inside one.
+void StateRunNumbered(Player* player, int32_t stateNo, int32_t flags);

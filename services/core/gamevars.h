@@ -11,6 +11,32 @@
 #include "services/config/settings.h"
 #include "services/sound/music.h"
 
+struct FightVars;
+
+// The global AssertSpecial flags, by index into GameVars::globalSpecial.
+enum : int32_t {
+    kGlobalIntro = 0,
+    kGlobalRoundNotOver,
+    kGlobalNoKo,
+    kGlobalNoKoSnd,
+    kGlobalNoKoSlow,
+    kGlobalNoMusic,
+    kGlobalNoShadow,
+    kGlobalTimerFreeze,
+    kGlobalNoBarDisplay,
+    kGlobalNoBg,
+    kGlobalNoFg,
+    kGlobalSpecialCount,
+};
+
+// A running Pause (index 0) or SuperPause (index 1), as the controllers set it.
+struct PauseRecord {
+    uint32_t ownerMask[5];  // palette owners of the pausing player (SuperPause only)
+    int32_t darken;         // SuperPause only
+    int32_t time;           // ticks left
+    int32_t pauseBg;        // the stage background stands still
+    int32_t endCmdBufTime;
+};
 struct PalList;
 struct Player;
 struct SpriteSet;
@@ -36,6 +62,9 @@ struct GameVars {
     int32_t paused = 0;    // the per-tick copy of the pause toggle
     // The running Pause or SuperPause controller: -1 none, 0 Pause, 1 SuperPause.
     int32_t activePause = -1;
+    PauseRecord pauses[2] = {};
+    // Set by the AssertSpecial controllers, cleared by every fight tick.
+    uint8_t globalSpecial[kGlobalSpecialCount] = {};
     // Slow motion: while the accumulator is not 0 the fight does not advance,
     // nor do the timers of effects.
     int32_t slowMotionAccumulator = 0;
@@ -87,6 +116,10 @@ struct GameVars {
 
     // Command-line overrides: joysticks disabled (-nojoy).
     int32_t noJoy = 0;
+
+    // The game's own groups (stage, camera, rounds, fight loop), owned by the
+    // game: game/fight/fight_vars.h.
+    FightVars* fight = nullptr;
 };
 
 // Null until start-up allocates the block and again after it is freed.

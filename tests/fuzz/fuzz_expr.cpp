@@ -1,14 +1,10 @@
 // Arbitrary text through the expression compiler; whatever compiles is run
 // against a fake world, copied, scaled, dumped and freed.
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "character/char/chardata.h"
 #include "character/player/player.h"
@@ -19,6 +15,7 @@
 #include "services/core/error_state.h"
 #include "services/core/gamevars.h"
 #include "services/core/text_ring.h"
+#include "tests/support/loader_thread.h"
 #include "tests/support/script_world.h"
 
 namespace {
@@ -51,51 +48,6 @@ struct Setup {
         FakeWorldInstall(&world);
         ScriptFatalHook = ThrowFatal;
     }
-};
-
-// One loading thread for the whole run: a thread per input piles up under the
-// sanitizers' bookkeeping until a long run reports running out of memory.
-class LoaderThread {
-public:
-    LoaderThread() : thread_([this] { Serve(); }) {}
-    ~LoaderThread() {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-
-    // Runs job on the loading thread and waits for it.
-    void Run(std::function<void()> job) {
-        std::unique_lock<std::mutex> hold(lock_);
-        job_ = std::move(job);
-        wake_.notify_all();
-        wake_.wait(hold, [this] { return !job_; });
-    }
-
-private:
-    void Serve() {
-        std::unique_lock<std::mutex> hold(lock_);
-        for (;;) {
-            wake_.wait(hold, [this] { return stop_ || job_; });
-            if (stop_) return;
-            // Each input starts from a clean error state, as a fresh thread would.
-            ErrorMessage.Clear();
-            LibraryErrorMessage.Clear();
-            OutOfMemoryFlag = 0;
-            job_();
-            job_ = nullptr;
-            wake_.notify_all();
-        }
-    }
-
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::function<void()> job_;
-    bool stop_ = false;
-    std::thread thread_;
 };
 
 // Fatal errors end the program; here they throw back to the harness instead.

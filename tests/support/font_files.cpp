@@ -39,6 +39,17 @@ std::string FntV2Text(const FntV2Def& d) {
     return t;
 }
 
+FntV2Def FntV2DejaVu(const std::string& blend) {
+    FntV2Def d;
+    d.type = "truetype";
+    d.size = "10,20";
+    d.spacing = "1,2";
+    d.offset = "0,0";
+    d.blend = blend;
+    d.file = kDejaVuFile;
+    return d;
+}
+
 std::string GlyphSffWrite(const std::vector<GlyphSprite>& glyphs,
                           const std::vector<std::vector<uint8_t>>& banks) {
     std::vector<SffV2Palette> palettes;

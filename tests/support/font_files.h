@@ -27,6 +27,9 @@ struct FntV2Def {
     std::string file = "glyphs.sff";
 };
 std::string FntV2Text(const FntV2Def& def);
+// A TrueType font of size 10,20, spacing 1,2 and the given blend naming
+// DejaVu Sans, which is not beside it: it is found among the system's fonts.
+FntV2Def FntV2DejaVu(const std::string& blend = "0");
 
 // A glyph of a bitmap font over a sprite file: sprite (0, code).
 struct GlyphSprite {
