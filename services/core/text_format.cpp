@@ -55,8 +55,8 @@ TextFormatKind TextFormatScanSpec(std::string_view text, size_t* length) {
         return kTextFormatPercent;
     }
     size_t at = 1;
-    while (at < text.size() && (text[at] == '-' || text[at] == '+' || text[at] == ' ' || text[at] == '#' ||
-                                text[at] == '0')) {
+    while (at < text.size() &&
+           (text[at] == '-' || text[at] == '+' || text[at] == ' ' || text[at] == '#' || text[at] == '0')) {
         ++at;
     }
     if (!ReadNumber(text, &at)) return kTextFormatInvalid;
@@ -71,7 +71,8 @@ TextFormatKind TextFormatScanSpec(std::string_view text, size_t* length) {
     return kind;
 }
 
-void TextFormatAppendOne(std::string* out, std::string_view spec, const TextFormatArg& arg, size_t maxLength) {
+void TextFormatAppendOne(std::string* out, std::string_view spec, const TextFormatArg& arg,
+                         size_t maxLength) {
     if (out->size() >= maxLength) return;
     size_t length = 0;
     TextFormatKind kind = TextFormatScanSpec(spec, &length);
