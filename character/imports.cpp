@@ -93,21 +93,75 @@ int32_t CharTeamIsPerfect(int32_t side) {
 int32_t CharTeamLineupCount(int32_t side) {
     return Call(CharacterImport.teamLineupCount, 0, side);
 }
-int32_t CharTeamLineupMode(int32_t side) {
-    return Call(CharacterImport.teamLineupMode, 0, side);
+int32_t CharTeamLineupMode(int32_t side, int32_t lineup) {
+    return Call(CharacterImport.teamLineupMode, 0, side, lineup);
 }
 int32_t CharArcadeSide() {
     return Call(CharacterImport.arcadeSide, 0);
 }
+int32_t CharSurvivalSide() {
+    return Call(CharacterImport.survivalSide, 0);
+}
 int32_t CharGameType() {
     return Call(CharacterImport.gameType, 0);
 }
+int32_t CharSceneTakesInput() {
+    return Call(CharacterImport.sceneTakesInput, 1);
+}
+int32_t CharScreenMode() {
+    return Call(CharacterImport.screenMode, 0);
+}
+int32_t CharIntroCounter() {
+    return Call(CharacterImport.introCounter, 0);
+}
+int32_t CharRoundDisplayTime() {
+    return Call(CharacterImport.roundDisplayTime, 0);
+}
+int32_t CharIntroSkipRequested() {
+    return Call(CharacterImport.introSkipRequested, 0);
+}
+void CharIntroSkipRequest(int32_t greyBarSpeed) {
+    if (CharacterImport.introSkipRequest) CharacterImport.introSkipRequest(greyBarSpeed);
+}
+int32_t CharScenePhase() {
+    return Call(CharacterImport.scenePhase, 0);
+}
+void CharScenePhaseSet(int32_t phase, int32_t tick) {
+    if (CharacterImport.scenePhaseSet) CharacterImport.scenePhaseSet(phase, tick);
+}
+int32_t CharOverWinTime() {
+    return Call(CharacterImport.overWinTime, 0);
+}
+int32_t CharWinPoseEndTick() {
+    return Call(CharacterImport.winPoseEndTick, 0);
+}
+void CharWinPoseSkip(int32_t stateTick) {
+    if (CharacterImport.winPoseSkip) CharacterImport.winPoseSkip(stateTick);
+}
 SpriteLayer* CharSpriteLayer() {
     return Call(CharacterImport.spriteLayer, static_cast<SpriteLayer*>(nullptr));
+}
+ExplodPool* CharExplodPool() {
+    return Call(CharacterImport.charExplodPool, static_cast<ExplodPool*>(nullptr));
 }
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr) {
     if (CharacterImport.winIconRecordKo) CharacterImport.winIconRecordKo(defenderSide, attackerSide, attr);
 }
 void CharWinIconRecord(int32_t side, int32_t type) {
     if (CharacterImport.winIconRecord) CharacterImport.winIconRecord(side, type);
+}
+void CharCameraUpdate() {
+    if (CharacterImport.cameraUpdate) CharacterImport.cameraUpdate();
+}
+int32_t CharVersionFromDateKey(const char* text) {
+    return Call(CharacterImport.versionFromDateKey, 0, text);
+}
+int32_t CharVersionFromEngineKey(const char* text) {
+    return Call(CharacterImport.versionFromEngineKey, 0, text);
+}
+int32_t CharStageAutoTurn() {
+    return Call(CharacterImport.stageAutoTurn, 0);
+}
+int32_t CharGameIsSpecialScreen() {
+    return Call(CharacterImport.gameIsSpecialScreen, 0);
 }

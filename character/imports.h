@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct ExplodPool;
 struct SpriteLayer;
 
 struct CharacterImports {
@@ -39,20 +40,54 @@ struct CharacterImports {
     int32_t (*teamIsPerfect)(int32_t side);
     // Teams and game state.
     int32_t (*teamLineupCount)(int32_t side);
-    int32_t (*teamLineupMode)(int32_t side);  // of the current line-up: 0 single, 1 simul
-    int32_t (*arcadeSide)();                  // 0 none, else the human's side
-    int32_t (*gameType)();                    // 0 normal, 1 survival, 2 watch, 3 training
-    // The game's sprite priority layer, which players draw through.
+    int32_t (*teamLineupMode)(int32_t side, int32_t lineup);  // 0 single, 1 simul
+    int32_t (*arcadeSide)();                                  // 0 none, else the human's side
+    int32_t (*survivalSide)();                                // likewise
+    int32_t (*gameType)();                                    // 0 normal, 1 survival, 2 watch, 3 training
+    // The input step: whether the match flow takes player input yet, and the
+    // round and scene values behind the button skips of the round intro, the
+    // posing scenes and the win poses.
+    int32_t (*sceneTakesInput)();
+    int32_t (*screenMode)();        // 4 fight, 6 win screen, 7 survival results
+    int32_t (*introCounter)();      // ticks of the round intro so far
+    int32_t (*roundDisplayTime)();  // the round configuration's round.time
+    int32_t (*introSkipRequested)();
+    void (*introSkipRequest)(int32_t greyBarSpeed);  // request set, grey bars on at height 0
+    int32_t (*scenePhase)();
+    void (*scenePhaseSet)(int32_t phase, int32_t tick);
+    int32_t (*overWinTime)();                // the round configuration's over.wintime
+    int32_t (*winPoseEndTick)();             // the state-4 tick at which the win poses end
+    void (*winPoseSkip)(int32_t stateTick);  // the state tick jumps there; skip flag set
+    // The game's sprite priority layer, which players draw through, and the
+    // explod pool of the characters.
     SpriteLayer* (*spriteLayer)();
+    ExplodPool* (*charExplodPool)();
     // Win icons of the fight screen.
     void (*winIconRecordKo)(int32_t defenderSide, int32_t attackerSide, int32_t attr);
     void (*winIconRecord)(int32_t side, int32_t type);
+
+    // The camera's follow step (after a player's stage bound and each bind),
+    // and the version keys of definition files.
+    void (*cameraUpdate)();
+    int32_t (*versionFromDateKey)(const char* text);
+    int32_t (*versionFromEngineKey)(const char* text);
+    // The stage's autoturn setting; 1 while a posing scene runs.
+    int32_t (*stageAutoTurn)();
+    int32_t (*gameIsSpecialScreen)();
 };
 
 extern CharacterImports CharacterImport;
 
 // Game type values.
 constexpr int32_t kGameTypeTraining = 3;
+// Round states.
+enum : int32_t {
+    kRoundStateFadeIn = 0,
+    kRoundStateIntro = 1,
+    kRoundStateFight = 2,
+    kRoundStateOver = 3,
+    kRoundStateWinPoses = 4,
+};
 
 float CharGameScaleWidth(float x);
 float CharCameraOriginX();
@@ -78,9 +113,27 @@ int32_t CharRoundWinningSide();
 int32_t CharNoKo();
 int32_t CharTeamIsPerfect(int32_t side);
 int32_t CharTeamLineupCount(int32_t side);
-int32_t CharTeamLineupMode(int32_t side);
+int32_t CharTeamLineupMode(int32_t side, int32_t lineup);
 int32_t CharArcadeSide();
+int32_t CharSurvivalSide();
 int32_t CharGameType();
+int32_t CharSceneTakesInput();  // 1 when not available
+int32_t CharScreenMode();
+int32_t CharIntroCounter();
+int32_t CharRoundDisplayTime();
+int32_t CharIntroSkipRequested();
+void CharIntroSkipRequest(int32_t greyBarSpeed);
+int32_t CharScenePhase();
+void CharScenePhaseSet(int32_t phase, int32_t tick);
+int32_t CharOverWinTime();
+int32_t CharWinPoseEndTick();
+void CharWinPoseSkip(int32_t stateTick);
 SpriteLayer* CharSpriteLayer();
+ExplodPool* CharExplodPool();
 void CharWinIconRecordKo(int32_t defenderSide, int32_t attackerSide, int32_t attr);
 void CharWinIconRecord(int32_t side, int32_t type);
+void CharCameraUpdate();
+int32_t CharVersionFromDateKey(const char* text);
+int32_t CharVersionFromEngineKey(const char* text);
+int32_t CharStageAutoTurn();
+int32_t CharGameIsSpecialScreen();

@@ -25,6 +25,8 @@ function(zemra_library name dir)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   zemra_warnings(${name})
+  # A fight must come out the same on every build: no fused multiply-adds.
+  target_compile_options(${name} PRIVATE -ffp-contract=off)
 endfunction()
 
 if(ZEMRA_FUZZ)

@@ -22,7 +22,7 @@ static bool IsDirectory(const std::string& p) {
     return stat(p.empty() ? "." : p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-static bool EqualNoCaseAscii(std::string_view a, std::string_view b) {
+bool PathNameEqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
@@ -48,7 +48,7 @@ static std::vector<std::string> CaseMatches(const std::string& dir, std::string_
     while (dirent* e = readdir(d)) {
         std::string_view n(e->d_name);
         if (n == "." || n == "..") continue;
-        if (EqualNoCaseAscii(n, want)) out.emplace_back(n);
+        if (PathNameEqualNoCase(n, want)) out.emplace_back(n);
     }
     closedir(d);
     std::sort(out.begin(), out.end());

@@ -10,6 +10,9 @@
 // "\" becomes "/".
 std::string PathNormalizeSeparators(std::string_view name);
 
+// File names compared ignoring ASCII letter case.
+bool PathNameEqualNoCase(std::string_view a, std::string_view b);
+
 // Finds a regular file: the exact path first, then each path component matched
 // ignoring ASCII case. found receives the path as it exists on disk.
 bool PathResolveContent(std::string_view name, std::string* found);

@@ -91,3 +91,15 @@ struct AiBlock {
     int32_t aiLevel;
     AiCmdList aiForcedCommands;
 };
+
+// Zeroes the run-time part of the block; the learned-AI fields, the label
+// lists, the last projectile, the situation and the level stay.
+void AiClearRuntime(Player* player);
+// The AI level for a player being made: the Difficulty option, or a ramp
+// over the matches of an arcade run or the rounds of a survival run.
+int32_t AiLevelCompute();
+// Appends a label to a label list: 0 when it already holds 9.
+int AiCmdListAdd(int32_t* list, int32_t label);
+// A computer player's chosen commands, made active for one tick in the
+// player's label timers; a helper takes its root's.
+void AiForceCommands(Player* player);

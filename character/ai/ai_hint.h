@@ -82,3 +82,19 @@ struct AiHintBlock {
     Pool<AiHint>* air;                  // moves started in the air
     AiExtents stances[kAiStanceCount];  // raw body-box extents
 };
+
+struct Player;
+
+// Sets up a player's learned-AI block: learning on, empty tables, no
+// projectile taken, level 4. 0 when a table cannot be made.
+int AiInitPlayer(Player* player);
+int AiHintTablesCreate(AiHintBlock* block);
+void AiHintTablesFree(AiHintBlock* block);  // zeroes the block
+void AiHintTablesClear(AiHintBlock* block);
+int AiHintTablesMerge(AiHintBlock* destination, const AiHintBlock* source);
+// Reads a hint file into a character's block, whose tables are made afresh
+// (empty when the file fails). 0 when the file is missing (no message) or
+// broken (the reason in ErrorMessage); what was read before a fault stays.
+int AiHintsLoad(const char* path, AiHintBlock* block);
+// phase 0, 1 or 2, or -1 for all.
+void AiHintMerge(AiHint* destination, const AiHint* source, int32_t phase);

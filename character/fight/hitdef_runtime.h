@@ -6,8 +6,7 @@
 
 #include "character/fight/shake.h"
 #include "character/sctrl/state_owner.h"
-
-struct PalFxEffect;
+#include "graphics/effect/pal_list.h"
 
 struct HitDefRuntime {
     int32_t active;  // 1 while the definition may hit
@@ -105,6 +104,6 @@ struct HitDefRuntime {
     int32_t airGuardCtrlTime;
     float airGuardCornerPushVelOff;
     float yAccel;
-    PalFxEffect* palFx;  // the defender's palette effect on a hit; not owned
+    PalFxEffect palFx;  // given to the defender on a hit
     ShakeRecord envShake;
 };

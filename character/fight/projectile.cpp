@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "graphics/effect/afterimage.h"
+
 ProjList* ProjListCreate(int32_t capacity, ActionSet* anims, SpriteSet* sprites) {
     auto* list = new (std::nothrow) ProjList{};
     if (!list) return nullptr;
@@ -23,7 +25,9 @@ void ProjListFree(ProjList* list) {
 
 void ProjRemove(int32_t slot, ProjList* list) {
     if (!list || !list->pool->IsUsed(slot)) return;
-    list->pool->At(slot)->afterImage = nullptr;
+    Projectile* proj = list->pool->At(slot);
+    if (proj->afterImage) AfterImageRelease(proj->afterImage);
+    proj->afterImage = nullptr;
     PoolRemove(list->pool, slot);
 }
 

@@ -18,7 +18,6 @@ struct ActionSet;
 struct AfterImage;
 struct AnimInst;
 struct CharData;
-struct PalFxEffect;
 struct ProjList;
 struct SpriteSet;
 struct StateDefTable;
@@ -299,7 +298,7 @@ struct Player {
     int32_t scaleSourceSlot = 0;
     int32_t palNo = 0;  // 0-based
     uint32_t palMask[kPlayerPalMaskWords] = {};
-    PalFxEffect* palFx = nullptr;
+    PalFxEffect palFx = {};
 
     // Helper links
     int32_t helperId = 0;
@@ -341,6 +340,8 @@ void PlayerFree(Player* player);          // null accepted
 int PlayerDetach(Player* player);
 void PlayerReset(Player* player);
 void PlayerSetActive(int32_t slot, int32_t on);
+// Hands the player's afterimage trail back to the pool.
+void PlayerReleaseAfterImage(Player* player);
 
 // State, life and power.
 int PlayerChangeState(int32_t stateNo, Player* player);

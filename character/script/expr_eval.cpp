@@ -31,13 +31,6 @@ Identity IdentityOf(const Player* p) {
     return {PlayerWarnName(p), p->id, p->stateNo};
 }
 
-[[noreturn]] void Malformed(const Player* player) {
-    Identity who = IdentityOf(player);
-    LibraryErrorMessage.Printf("%4i: Fatal: Player %s (%i) in state %i: malformed expression",
-                               int(GameTimeNow()), who.name, int(who.id), int(who.stateNo));
-    ScriptFatalExit();
-}
-
 [[noreturn]] void TypeMismatch(const Expr* expr, Player* player, int op) {
     ErrorMessage.Printf("Type mismatch detected: %d", op);
     ExprDump(expr, player);
@@ -110,6 +103,13 @@ void AssignFvar(Player* player, int32_t index, float value) {
 }
 
 }  // namespace
+
+void ExprMalformed(const Player* player) {
+    Identity who = IdentityOf(player);
+    LibraryErrorMessage.Printf("%4i: Fatal: Player %s (%i) in state %i: malformed expression",
+                               int(GameTimeNow()), who.name, int(who.id), int(who.stateNo));
+    ScriptFatalExit();
+}
 
 void ExprStackOverflow() {
     LibraryErrorMessage.Set("Expression stack overflow.");
@@ -452,7 +452,7 @@ int32_t ExprEvalInt(Player* player, const Expr* expr, int warn) {
             }
             return FloatToIntSat(f);
         default:
-            Malformed(player);
+            ExprMalformed(player);
     }
 }
 
@@ -467,6 +467,6 @@ float ExprEvalFloat(Player* player, const Expr* expr) {
         case kEvalFloat:
             return f;
         default:
-            Malformed(player);
+            ExprMalformed(player);
     }
 }

@@ -48,6 +48,8 @@ struct ExprStackState {
 extern ExprStackState ExprStack;
 
 [[noreturn]] void ExprStackOverflow();
+// "malformed expression" for the player, then the fatal exit.
+[[noreturn]] void ExprMalformed(const Player* player);
 
 // Pushes; a full stack ends the program ("Expression stack overflow.").
 inline void ExprPush(ExprPayload value, int32_t type) {

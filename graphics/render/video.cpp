@@ -4,6 +4,7 @@
 #include "graphics/render/render_target.h"
 #include "graphics/render/sine_table.h"
 #include "graphics/sprite/palette.h"
+#include "graphics/text/font.h"
 #include "platform/sdl_video.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
@@ -72,6 +73,7 @@ int32_t GfxInit() {
     if (Game) GfxVideo.renderMode = Game->settings.renderMode;
     ServicesImport.gfxResizeVideo = GfxResizeVideo;
     ServicesImport.gfxToggleFullscreen = GfxToggleFullscreen;
+    FontInstallServicesImports();
     return 1;
 }
 
@@ -79,6 +81,7 @@ int32_t GfxQuit() {
     if (ServicesImport.gfxResizeVideo == GfxResizeVideo) ServicesImport.gfxResizeVideo = nullptr;
     if (ServicesImport.gfxToggleFullscreen == GfxToggleFullscreen)
         ServicesImport.gfxToggleFullscreen = nullptr;
+    FontWithdrawServicesImports();
     PalFxScreenFree();
     GfxFreeSineTable();
     GfxTexRelease();

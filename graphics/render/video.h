@@ -41,8 +41,9 @@ extern VideoState GfxVideo;
 // Starts the graphics layer: the rotated blitters' sine table, the screen
 // palette effect, the render mode from the configuration (when the game
 // variables exist), and the hand-off of window resizes and the full-screen
-// switch from the event pump. 1 on success; 0 when the sine table (with
-// BuiltinErrorCode 3) or the screen effect cannot be made.
+// switch from the event pump, and the debug console's font printer. 1 on
+// success; 0 when the sine table (with BuiltinErrorCode 3) or the screen
+// effect cannot be made.
 int32_t GfxInit();
 // Stops it: frees the screen palette effect and the frame texture, closes
 // the window and withdraws the hand-off. Always 1.

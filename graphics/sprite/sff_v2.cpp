@@ -23,8 +23,12 @@ constexpr int kPaletteNodeSize = 16;
 // Disjoint translated data of n bytes decodes to at most kSprMaxExpansion x n
 // + 1024 pixels per sprite, and each sprite takes a 28-byte node: all the
 // translated sprites of a file decode to fewer pixels than this per byte of
-// the file. Nodes sharing data could otherwise multiply it.
+// the file. Nodes sharing data could otherwise multiply it. The records the
+// nodes make (palettes, sprites, row tables) are paid from the same budget,
+// since nodes that share their colours or data cost memory the same way.
 constexpr int64_t kDecodedPerFileByte = kSprMaxExpansion + 1024 / kSpriteNodeSize + 1;
+constexpr int64_t kPaletteRecordBytes = int64_t(sizeof(Palette) + sizeof(PoolSlot));
+constexpr int64_t kSpriteRecordBytes = int64_t(sizeof(Sprite) + sizeof(PoolSlot));
 
 struct PaletteNode {
     uint16_t group;
@@ -62,7 +66,7 @@ struct V2Loader {
     uint8_t* block = nullptr;
     bool inPlace = true;        // the block is the whole literal block; else a subset's pieces
     int64_t running = 0;        // where the next piece of a subset goes
-    int64_t decodedBudget = 0;  // pixels the translated sprites may still decode to
+    int64_t decodedBudget = 0;  // bytes the records and translated pixels may still take
     std::vector<PaletteNode> palettes;
     std::vector<SpriteNode> sprites;
     // Node index to the slot of the sprite holding its data, -1 when none.
@@ -83,6 +87,7 @@ struct V2Loader {
     void KeptWithoutPixels(const SpriteNode& n, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
     bool DecodeTranslated(const SpriteNode& n, Sprite* s);
+    bool RowTableOrNone(const SpriteNode& n, Sprite* s);
 };
 
 // A sprite that loads but cannot be drawn is told to the author in the log,
@@ -229,6 +234,25 @@ bool V2Loader::LoadPalettes() {
     return true;
 }
 
+// A row table is paid from the budget too; past it the sprite is kept without
+// pixels and without a table, which draws nothing. False when the table cannot
+// be allocated.
+bool V2Loader::RowTableOrNone(const SpriteNode& n, Sprite* s) {
+    const int64_t bytes = int64_t(s->height) * int64_t(sizeof(int32_t));
+    if (bytes > decodedBudget) {
+        if (s->data) KeptWithoutPixels(n, "its row table takes more memory than a file of its size can hold");
+        if (s->ownsData) std::free(s->data);
+        s->data = nullptr;
+        s->ownsData = 0;
+        s->dataSize = 0;
+        s->storage = kSprRaw;
+        s->cacheKey = 0;
+        return true;
+    }
+    decodedBudget -= bytes;
+    return SprBuildRowTable(s) != 0;
+}
+
 // Compressed data must state its picture's size, one byte per pixel (so an
 // indexed depth); false, with the reason in the log, when it does not.
 bool V2Loader::StatesItsSize(const SpriteNode& n, const uint8_t* data, size_t length) {
@@ -354,7 +378,7 @@ bool V2Loader::LoadSprite(size_t i) {
                                   n.width, n.height);
             }
         }
-        if (s.height > 0 && !SprBuildRowTable(&s)) {
+        if (s.height > 0 && !RowTableOrNone(n, &s)) {
             SprFree(&s);
             return SffOutOfMemory();
         }
@@ -408,6 +432,13 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
     }
     if (int64_t(ld.literalOffset) + ld.literalLength > size || ld.literalLength > INT32_MAX) {
         SffFail("Sprite file: its literal data does not fit in the file.");
+        return nullptr;
+    }
+    ld.decodedBudget -=
+        int64_t(paletteCount) * kPaletteRecordBytes + int64_t(spriteCount) * kSpriteRecordBytes;
+    if (ld.decodedBudget < 0) {
+        SffFail("Sprite file: its %u sprites and %u palettes take more memory than the file can describe.",
+                spriteCount, paletteCount);
         return nullptr;
     }
     ld.set = SprSetCreate(int32_t(spriteCount), int32_t(paletteCount));

@@ -11,7 +11,35 @@
 #include "services/config/settings.h"
 #include "services/sound/music.h"
 
+struct FightVars;
+
+// The global AssertSpecial flags, by index into GameVars::globalSpecial.
+enum : int32_t {
+    kGlobalIntro = 0,
+    kGlobalRoundNotOver,
+    kGlobalNoKo,
+    kGlobalNoKoSnd,
+    kGlobalNoKoSlow,
+    kGlobalNoMusic,
+    kGlobalNoShadow,
+    kGlobalTimerFreeze,
+    kGlobalNoBarDisplay,
+    kGlobalNoBg,
+    kGlobalNoFg,
+    kGlobalSpecialCount,
+};
+
+// A running Pause (index 0) or SuperPause (index 1), as the controllers set it.
+struct PauseRecord {
+    uint32_t ownerMask[5];  // palette owners of the pausing player (SuperPause only)
+    int32_t darken;         // SuperPause only
+    int32_t time;           // ticks left
+    int32_t pauseBg;        // the stage background stands still
+    int32_t endCmdBufTime;
+};
+struct PalList;
 struct Player;
+struct SpriteSet;
 struct TextRing;
 
 struct GameVars {
@@ -32,6 +60,14 @@ struct GameVars {
     int32_t skipCounter = 0;
     int32_t skipDraw = 0;  // 1: the next frame is not drawn
     int32_t paused = 0;    // the per-tick copy of the pause toggle
+    // The running Pause or SuperPause controller: -1 none, 0 Pause, 1 SuperPause.
+    int32_t activePause = -1;
+    PauseRecord pauses[2] = {};
+    // Set by the AssertSpecial controllers, cleared by every fight tick.
+    uint8_t globalSpecial[kGlobalSpecialCount] = {};
+    // Slow motion: while the accumulator is not 0 the fight does not advance,
+    // nor do the timers of effects.
+    int32_t slowMotionAccumulator = 0;
 
     // Settings: the configuration and the options.
     Settings settings;
@@ -40,6 +76,10 @@ struct GameVars {
     // set from the command line.
     BgmSlot bgm;
     int32_t noMusic = 0;
+
+    // Stage floor: the y of the floor on the screen, game units; read by the
+    // players, projectiles, explods and shadows.
+    int32_t groundLine = 0;
 
     // Player table: the slot count (4 + helpermax), fixed when a stage loads.
     int32_t slotCount = 0;
@@ -58,6 +98,12 @@ struct GameVars {
     std::vector<uint8_t> ranThisTick;
     int32_t helperCreatedThisTick = 0;
 
+    // Drawing: the frame buffer every screen composes into (made by the
+    // start-up) and the palette registry of a fight (made by the start-up,
+    // filled per match).
+    SpriteSet* frameBuffer = nullptr;
+    PalList* palList = nullptr;
+
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;
 
@@ -70,6 +116,10 @@ struct GameVars {
 
     // Command-line overrides: joysticks disabled (-nojoy).
     int32_t noJoy = 0;
+
+    // The game's own groups (stage, camera, rounds, fight loop), owned by the
+    // game: game/fight/fight_vars.h.
+    FightVars* fight = nullptr;
 };
 
 // Null until start-up allocates the block and again after it is freed.

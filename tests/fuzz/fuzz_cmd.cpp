@@ -2,17 +2,16 @@
 // filled from the same bytes, so every element kind meets every entry kind.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "character/char/command.h"
 #include "services/input/input.h"
 #include "services/text/parser.h"
-#include "services/text/stream.h"
+#include "tests/support/def_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    MFstream* stream = MFopenMem(data, size);
-    if (!stream) return 0;
-    TextParser* parser = TPParseStream(stream, 0);
-    MFclose(stream);
+    TextParserPtr owner = ParseDefText(std::string_view(reinterpret_cast<const char*>(data), size));
+    TextParser* parser = owner.get();
     if (!parser) return 0;
     CommandList list;
     if (CmdLoad(parser, &list)) {
@@ -34,6 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CmdNamesFree(&list);
     }
     CmdListFree(&list);
-    TPFree(parser);
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include "character/char/chardata.h"
 #include "character/player/player.h"
@@ -16,6 +15,7 @@
 #include "services/core/error_state.h"
 #include "services/core/gamevars.h"
 #include "services/core/text_ring.h"
+#include "tests/support/loader_thread.h"
 #include "tests/support/script_world.h"
 
 namespace {
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // is recorded rather than ending the program: compile there.
     Expr e{};
     int ok = 0;
-    std::thread loader([&] { ok = ExprCompile(text.c_str(), &e, &setup.cd, nullptr, type); });
-    loader.join();
+    static LoaderThread loader;
+    loader.Run([&] { ok = ExprCompile(text.c_str(), &e, &setup.cd, nullptr, type); });
     ScriptLoadFatalClear();
     if (!ok) return 0;
 

@@ -4,6 +4,7 @@
 
 #include "graphics/render/render_target.h"
 #include "graphics/sprite/sprite_set.h"
+#include "tests/support/sprite_builder.h"
 
 uint16_t SceneIdColour(int32_t index) {
     return uint16_t(((index & 31) << 11) | (((index >> 5) & 63) << 5));
@@ -44,6 +45,14 @@ RefSprite SceneSprite(int32_t width, int32_t height, int32_t axisX, int32_t axis
 RefSprite SceneNumberedSprite(int32_t width, int32_t height, int32_t axisX, int32_t axisY) {
     return SceneSprite(width, height, axisX, axisY,
                        [width](int32_t x, int32_t y) { return uint8_t(1 + y * width + x); });
+}
+
+int32_t SceneAddSprite(SpriteSet* set, int32_t group, int32_t number, const RefSprite& s) {
+    if (!SprSetPaletteAt(set, 0)) {
+        std::vector<uint8_t> colours(s.colours.begin(), s.colours.begin() + size_t(s.colourCount) * 4);
+        if (AddTestPalette(set, 0, 0, colours) != 0) return -1;
+    }
+    return AddTestSprite(set, group, number, s.width, s.height, s.pixels, 0, s.axisX, s.axisY, 0);
 }
 
 BlitScene::BlitScene(int32_t width, int32_t height, uint16_t fill)

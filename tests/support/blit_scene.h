@@ -21,6 +21,10 @@ RefSprite SceneSprite(int32_t width, int32_t height, int32_t axisX, int32_t axis
                       const std::function<uint8_t(int32_t, int32_t)>& pixel);
 // Every pixel gets index 1 + y * width + x (sprites of at most 255 pixels).
 RefSprite SceneNumberedSprite(int32_t width, int32_t height, int32_t axisX, int32_t axisY);
+// Adds the sprite to a set as (group, number) in raw storage, drawn with the
+// set's palette slot 0; the first sprite added brings that palette (its own
+// colours). The sprite slot, or -1.
+int32_t SceneAddSprite(SpriteSet* set, int32_t group, int32_t number, const RefSprite& s);
 // Sets palette entry i to the RGBA colour and refreshes the table.
 void SceneSetColour(RefSprite* s, int32_t index, uint8_t r, uint8_t g, uint8_t b);
 

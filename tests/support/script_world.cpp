@@ -1,7 +1,13 @@
 #include "tests/support/script_world.h"
 
+#include "character/ai/ai_hint.h"
 #include "character/player/player.h"
 #include "character/script/trigger.h"
+#include "character/script/trigger_eval.h"
+#include "character/script/trigger_table.h"
+#include "graphics/effect/explod.h"
+#include "graphics/sprite/sprite_set.h"
+#include "services/core/text_ring.h"
 #include "services/core/util.h"
 
 namespace {
@@ -87,4 +93,205 @@ void Eval(Player* player, const Trigger* trigger) {
 void FakeWorldInstall(FakeWorld* world) {
     Installed = world;
     ExprTriggerEval = world ? Eval : nullptr;
+}
+
+// ScriptWorld.
+
+namespace {
+
+FakeGameState* State = nullptr;
+
+void InstallFakeGame() {
+    CharacterImports& im = CharacterImport;
+    im = CharacterImports{};
+    im.cameraOriginX = [] { return State->cameraOriginX; };
+    im.cameraOriginY = [] { return State->cameraOriginY; };
+    im.cameraPosX = [] { return &State->cameraX; };
+    im.cameraPosY = [] { return &State->cameraY; };
+    im.cameraUnshakenOffsetX = [] { return State->unshakenOffsetX; };
+    im.cameraUnshakenOffsetY = [] { return State->unshakenOffsetY; };
+    im.stageGroundLine = [] { return State->groundLine; };
+    im.stageZStart = [](int32_t n) { return State->zStart[n]; };
+    im.stageScreenLeft = [] { return State->screenLeft; };
+    im.stageScreenRight = [] { return State->screenRight; };
+    im.stageScale = [] { return State->stageScale; };
+    im.randNextMatch = [] { return State->random++; };
+    im.roundState = [] { return State->roundState; };
+    im.roundTick = [] { return State->roundTick; };
+    im.roundOverHitTime = [] { return State->overHitTime; };
+    im.roundNo = [] { return State->roundNo; };
+    im.matchNo = [] { return State->matchNo; };
+    im.matchOver = [] { return State->matchOver; };
+    im.roundEndKind = [] { return State->endKind; };
+    im.roundWinningSide = [] { return State->winningSide; };
+    im.noKo = [] { return State->noKo; };
+    im.teamIsPerfect = [](int32_t side) { return int32_t(State->perfectSide == side); };
+    im.teamLineupCount = [](int32_t side) { return State->lineupCount[side]; };
+    im.teamLineupMode = [](int32_t side, int32_t) { return State->lineupMode[side]; };
+    im.arcadeSide = [] { return State->arcadeSide; };
+    im.survivalSide = [] { return State->survivalSide; };
+    im.gameType = [] { return State->gameType; };
+    im.charExplodPool = [] { return State->explods; };
+    im.winIconRecordKo = [](int32_t d, int32_t a, int32_t attr) {
+        State->winIcons.push_back("ko " + std::to_string(d) + " " + std::to_string(a) + " " +
+                                  std::to_string(attr));
+    };
+    im.winIconRecord = [](int32_t side, int32_t type) {
+        State->winIcons.push_back("icon " + std::to_string(side) + " " + std::to_string(type));
+    };
+}
+
+std::string WorldAir() {
+    return AirText()
+        .Action(0)
+        .Elem(0, 0, 0, 0, 4)
+        .Elem(0, 1, 0, 0, 4)
+        .Action(5)
+        .Elem(5, 0, 0, 0, 3)
+        .Elem(5, 1, 0, 0, 3)
+        .Action(6)
+        .Elem(6, 0, 0, 0, 3)
+        .Action(10)
+        .Elem(10, 0, 0, 0, -1)
+        .Action(200)
+        .Elem(200, 0, 0, 0, 2)
+        .Elem(200, 1, 0, 0, 3)
+        .Elem(200, 2, 0, 0, 5)
+        .str();
+}
+
+void FillConstants(CharConstants& k) {
+    k.dataLife = 1000;
+    k.dataPower = 3000;
+    k.dataAttack = 100;
+    k.dataDefence = 100;
+    k.dataFallDefenceMul = 1.0f;
+    k.dataLiedownTime = 60;
+    k.dataAirJuggle = 15;
+    k.sizeXScale = k.sizeYScale = 1.0f;
+    k.sizeGroundBack = 15;
+    k.sizeGroundFront = 16;
+    k.sizeAirBack = 12;
+    k.sizeAirFront = 12;
+    k.sizeHeight = 60;
+    k.sizeAttackDist = 160;
+    k.dataIntPersistIndex = 60;
+    k.dataFloatPersistIndex = 40;
+    k.velocityWalkFwdX = 2.4f;
+    k.movementYAccel = 0.44f;
+}
+
+}  // namespace
+
+ScriptWorld::ScriptWorld(int32_t helperMax) : savedImports_(CharacterImport) {
+    State = &state_;
+    InstallFakeGame();
+    vars_.console = TextRingCreate(8);
+    vars_.gameTime = 100;
+    state_.explods = ExplodPoolCreate(8, nullptr);
+    vars_.settings.helperMax = helperMax;
+    vars_.slotCount = kPlayerRootSlots + helperMax;
+    vars_.players.assign(size_t(vars_.slotCount) + 1, nullptr);
+    vars_.ranThisTick.assign(size_t(vars_.slotCount) + 1, 0);
+    Game = &vars_;
+    PlayerInstallServicesImports();
+    const char* names[2] = {"Kaede", "Bruno"};
+    const char* authors[2] = {"Ines", "Tom"};
+    const float scales[2] = {2.0f, 1.0f};
+    for (int i = 0; i < 2; ++i) {
+        chars_[i] = std::make_unique<CharData>();
+        CharData& cd = *chars_[i];
+        CharNameCopy(cd.name, names[i]);
+        CharNameCopy(cd.displayName, names[i]);
+        CharNameCopy(cd.author, authors[i]);
+        cd.coordMap.xScale = cd.coordMap.yScale = scales[i];
+        cd.engineVersion = kVersion1_0;
+        FillConstants(cd.constants);
+        anims_[i] = LoadAirText(WorldAir());
+        cd.anims = anims_[i].get();
+        cd.sprites = SprSetCreate(0, 0);
+        states_[i].defs = PoolCreate<StateDef>(8);
+        for (int32_t n : {0, 20, 200, 5050}) PoolAdd(states_[i].defs, StateDef{}, 0, n);
+        cd.states = &states_[i];
+    }
+    TrigInstall();
+    ExprStack.top = -1;
+}
+
+ScriptWorld::~ScriptWorld() {
+    for (Player*& p : vars_.players) {
+        PlayerFree(p);
+        p = nullptr;
+    }
+    for (int i = 0; i < 2; ++i) {
+        SprSetFree(chars_[i]->sprites);
+        PoolFree(states_[i].defs);
+        AiHintTablesFree(&chars_[i]->aiHints);
+    }
+    ExprTriggerEval = nullptr;
+    ExplodPoolFree(state_.explods);
+    TextRingFree(vars_.console);
+    Game = nullptr;
+    CharacterImport = savedImports_;
+    State = nullptr;
+}
+
+Player* ScriptWorld::Add(int32_t slot, int32_t ch, float x) {
+    Player* p = PlayerAlloc(&Char(ch));
+    if (!p) return nullptr;
+    p->slot = slot;
+    p->teamSide = slot % 2 == 1 ? 1 : 2;
+    vars_.players[size_t(slot)] = p;
+    PlayerSetActive(slot, 1);
+    PlayerReset(p);
+    p->posX = x;
+    if (p->teamSide == 2) PlayerTurn(p);
+    return p;
+}
+
+Player* ScriptWorld::AddHelper(Player* parent, int32_t helperId, int32_t helperType) {
+    int32_t slot = kPlayerRootSlots + 1;
+    while (slot <= vars_.slotCount && vars_.players[size_t(slot)] && vars_.players[size_t(slot)]->active)
+        ++slot;
+    if (slot > vars_.slotCount) return nullptr;
+    Player*& h = vars_.players[size_t(slot)];
+    if (!h) h = PlayerAlloc(nullptr);
+    if (!h) return nullptr;
+    h->slot = slot;
+    h->charData = parent->charData;
+    h->commands = &parent->charData->commands;
+    h->ownStates = parent->ownStates;
+    PlayerSetActive(slot, 1);
+    h->constants = parent->constants;
+    CharNameCopy(h->name, std::string(parent->name) + "'s helper");
+    h->id = vars_.playerIdCounter++;
+    h->teamSide = parent->teamSide;
+    h->sprites = parent->sprites;
+    h->fxSprites = parent->fxSprites;
+    PlayerReset(h);
+    h->helperId = helperId;
+    h->parentId = parent->id;
+    h->parent = parent;
+    h->root = parent->root ? parent->root : parent;
+    h->helperType = helperType;
+    h->posX = parent->posX;
+    h->facing = parent->facing;
+    return h;
+}
+
+Player* ScriptWorld::At(int32_t slot) const {
+    return vars_.players[size_t(slot)];
+}
+
+std::string ScriptWorld::Console(const char* separator) const {
+    std::string out;
+    TextRingForEachShown(vars_.console, [&](const char* line) {
+        if (!out.empty()) out += separator;
+        out += line;
+    });
+    return out;
+}
+
+void ScriptWorld::ClearConsole() {
+    TextRingClearPrintf(vars_.console, "%s", "");
 }

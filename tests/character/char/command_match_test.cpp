@@ -11,6 +11,7 @@
 #include "services/core/error_state.h"
 #include "services/input/input.h"
 #include "tests/support/command_text.h"
+#include "tests/support/test_character.h"
 
 namespace {
 
@@ -214,6 +215,21 @@ TEST(CommandRecognition, NamesShareALabelAndRecoveryComesOnlyFromItsMask) {
     CmdListUpdate(&rig.list, timers, stamps, &buffer, 50, kCmdKindRecovery);
     EXPECT_EQ(timers[0], 1);
     EXPECT_EQ(stamps[0], 50);
+}
+
+TEST(CommandRecognition, TheTestCharacterCommands) {
+    CommandRig rig(TestCharacterCommands());
+    EXPECT_EQ(rig.Label("recovery"), 0);
+    // Either button ends the quarter circle of one label; x and y together recover.
+    rig.Play("+D +F -D +y . -F -y . +x+y . .");
+    EXPECT_TRUE(rig.EverActive("QCF_x"));
+    EXPECT_TRUE(rig.EverActive("recovery"));
+    EXPECT_FALSE(rig.EverActive("FF"));
+    rig.activeTicks.clear();
+    rig.Play("-x -y . +F -F +F . -F");
+    EXPECT_TRUE(rig.EverActive("FF"));
+    EXPECT_FALSE(rig.EverActive("QCF_x"));
+    EXPECT_EQ(rig.activeTicks["holdfwd"], (std::vector<int>{0, 0, 0, 1, 0, 1, 1, 0}));
 }
 
 TEST(CommandBuffer, EventBitsAndAFullRing) {

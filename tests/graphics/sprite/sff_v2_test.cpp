@@ -500,6 +500,81 @@ TEST_F(SffV2Test, NodesSharingDataStayBounded) {
     SprSetFree(set);
 }
 
+// Translated sprites of 200 x 200 that all name the data of the first.
+std::vector<SffV2Sprite> SharedTranslated(int count) {
+    std::vector<SffV2Sprite> many = {Node(0, 0, 200, 200, 4, true)};
+    many[0].pixels.assign(200 * 200, 0);
+    for (int i = 1; i < count; ++i) {
+        SffV2Sprite copy = many[0];
+        copy.number = uint16_t(i);
+        copy.link = 0;
+        copy.pixels.clear();  // linked as written: no data of its own
+        many.push_back(copy);
+    }
+    return many;
+}
+
+// Makes every node after the first name the first node's data instead of linking to it.
+void ShareFirstNodesData(std::string* bytes, size_t count, uint32_t length) {
+    for (size_t i = 1; i < count; ++i) {
+        PutLe16(bytes, SffV2SpriteNodeAt(i) + 12, 0);
+        PutLe32(bytes, SffV2SpriteNodeAt(i) + 20, length);
+    }
+}
+
+int DecodedCount(SpriteSet* set) {
+    int n = 0;
+    for (int32_t i = 0; i < set->sprites->capacity; ++i) {
+        const Sprite* s = SprSetSpriteAt(set, i);
+        if (s && s->data) ++n;
+    }
+    return n;
+}
+
+TEST_F(SffV2Test, RecordsArePaidFromTheDecodeBudget) {
+    // Palette records take the budget that sprites sharing data decode from:
+    // the same bytes with their palettes counted decode fewer sprites.
+    std::vector<SffV2Palette> pals;
+    for (int i = 0; i < 5000; ++i) pals.push_back({1, uint16_t(i), Rgba(1, i)});
+    std::vector<SffV2Sprite> many = SharedTranslated(600);
+    std::string bytes = SffV2Write(pals, many);
+    ShareFirstNodesData(&bytes, many.size(), uint32_t(EncodeLz5(many[0].pixels).size()));
+    SpriteSet* counted = SffLoadBytes(bytes);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->palettes->usedCount, 5000);
+    PutLe32(&bytes, 48, 0);  // no palettes, the file as long as before
+    SpriteSet* uncounted = SffLoadBytes(bytes);
+    ASSERT_NE(uncounted, nullptr);
+    EXPECT_LT(DecodedCount(uncounted), 600) << "the budget is what limits the decoding";
+    EXPECT_LT(DecodedCount(counted), DecodedCount(uncounted));
+    SprSetFree(counted);
+    SprSetFree(uncounted);
+
+    // Tall sprites sharing a few bytes of literal data would each make a row
+    // table of 4 bytes per row: past the budget they are kept without pixels
+    // and without a table.
+    std::vector<SffV2Sprite> tall;
+    for (int i = 0; i < 2000; ++i) {
+        SffV2Sprite n = Node(0, uint16_t(i), 1, 32767, 4);
+        n.pixels.assign(i == 0 ? 32767 : 0, 0);
+        if (i > 0) n.link = 0;
+        tall.push_back(n);
+    }
+    bytes = SffV2Write({}, tall);
+    ShareFirstNodesData(&bytes, tall.size(), uint32_t(EncodeLz5(tall[0].pixels).size()));
+    SpriteSet* set = SffLoadBytes(bytes);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->sprites->usedCount, 2000);
+    EXPECT_NE(SprSetFindSprite(set, 0, 0)->rowTable, nullptr);
+    EXPECT_EQ(SpritePixels(set, 0, 1), tall[0].pixels);
+    const Sprite* last = SprSetFindSprite(set, 0, 1999);
+    EXPECT_EQ(last->rowTable, nullptr);
+    EXPECT_EQ(last->data, nullptr);
+    EXPECT_EQ(last->height, 32767);
+    EXPECT_LT(DecodedCount(set), 2000);
+    SprSetFree(set);
+}
+
 TEST_F(SffV2Test, EmptySpritesAndFiles) {
     std::vector<SffV2Sprite> s = {Node(0, 0, 0, 0, 4), Node(0, 1, 4, 0, 2)};
     SpriteSet* set = SffLoadBytes(SffV2Write({}, s));

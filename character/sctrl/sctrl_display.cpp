@@ -1,0 +1,12 @@
+// The animation, sound, display and clipboard controllers. Not performed in this build:
+// the types are accepted at load and skipped with a warning when they fire.
+#include "character/sctrl/sctrl_families.h"
+
+int SCtrlDisplayFamilyParse(TextParser* /*parser*/, SCtrl* /*sctrl*/, CharData* /*charData*/,
+                            const char* /*name*/) {
+    return 1;
+}
+
+int32_t SCtrlDisplayFamilyApply(Player* /*player*/, const SCtrl* /*sctrl*/, PlayerRelatives* /*relatives*/) {
+    return kSCtrlNotBuilt;
+}

@@ -1,0 +1,14 @@
+// The Pause and SuperPause controllers. Not performed in this build:
+// the types are accepted at load and skipped with a warning when they fire.
+#include "character/sctrl/sctrl_families.h"
+
+int SCtrlPauseFamilyParse(TextParser* /*parser*/, SCtrl* /*sctrl*/, CharData* /*charData*/,
+                          const char* /*name*/) {
+    return 1;
+}
+
+int32_t SCtrlPauseFamilyApply(Player* /*player*/, const SCtrl* /*sctrl*/, PlayerRelatives* /*relatives*/) {
+    return kSCtrlNotBuilt;
+}
+
+void SCtrlPauseFamilyFree(SCtrl* /*sctrl*/) {}
