@@ -62,9 +62,7 @@ ZEMRA_AVX2 inline void SpanRunAvx2(uint16_t* d, const uint8_t* s, int64_t n, con
         k = std::min<int64_t>(n, int64_t((32 - (reinterpret_cast<uintptr_t>(d) & 31)) & 31) / 2);
         SpanRun<Step>(d, s, k, op);
     }
-    auto load = [s](int64_t at) {
-        return Step > 0 ? Load8(s + at) : __builtin_bswap64(Load8(s - at - 7));
-    };
+    auto load = [s](int64_t at) { return Step > 0 ? Load8(s + at) : __builtin_bswap64(Load8(s - at - 7)); };
     for (; k + 32 <= n; k += 32) {
         const uint64_t q0 = load(k), q1 = load(k + 8), q2 = load(k + 16), q3 = load(k + 24);
         const __m256i v = _mm256_set_epi64x(int64_t(q3), int64_t(q2), int64_t(q1), int64_t(q0));
@@ -78,16 +76,16 @@ ZEMRA_AVX2 inline void SpanRunAvx2(uint16_t* d, const uint8_t* s, int64_t n, con
                     stream);
         }
         if ((zero >> 16) != 0xFFFF) {
-            Store16(d + k + 16, _mm256_extracti128_si256(v, 1), zero >> 16, Colours16<Step>(s + Step * (k + 16), op),
-                    op, stream);
+            Store16(d + k + 16, _mm256_extracti128_si256(v, 1), zero >> 16,
+                    Colours16<Step>(s + Step * (k + 16), op), op, stream);
         }
     }
     SpanRun<Step>(d + k, s + Step * k, n - k, op);
 }
 
 template <int Step, class Op>
-ZEMRA_AVX2 void RowsAvx2(uint16_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t rows, int64_t n,
-                         const Op& op, bool stream) {
+ZEMRA_AVX2 void RowsAvx2(uint16_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t rows,
+                         int64_t n, const Op& op, bool stream) {
     for (int64_t r = 0; r < rows; ++r) SpanRunAvx2<Step>(d + r * dPitch, s + r * sPitch, n, op, stream);
 }
 
@@ -164,8 +162,8 @@ ZEMRA_AVX512 inline void Store64(uint16_t* d, __m512i v, __mmask64 valid, const 
 
 // SpanRun 64 pixels at a time; the last few are read and written under masks.
 template <int Step, class Op>
-ZEMRA_AVX512 inline void SpanRunAvx512(uint16_t* d, const uint8_t* s, int64_t n, const Op& op, const Lut512& lut,
-                                       bool stream) {
+ZEMRA_AVX512 inline void SpanRunAvx512(uint16_t* d, const uint8_t* s, int64_t n, const Op& op,
+                                       const Lut512& lut, bool stream) {
     int64_t k = 0;
     if (stream) {
         k = std::min<int64_t>(n, int64_t((64 - (reinterpret_cast<uintptr_t>(d) & 63)) & 63) / 2);
@@ -192,7 +190,8 @@ ZEMRA_AVX512 inline void SpanRunAvx512(uint16_t* d, const uint8_t* s, int64_t n,
     if constexpr (Step > 0) {
         v = _mm512_maskz_loadu_epi8(valid, s + k);
     } else {
-        v = _mm512_maskz_permutexvar_epi8(~__mmask64(0), reverse, _mm512_maskz_loadu_epi8(valid << (64 - rest), s - k - 63));
+        v = _mm512_maskz_permutexvar_epi8(~__mmask64(0), reverse,
+                                          _mm512_maskz_loadu_epi8(valid << (64 - rest), s - k - 63));
     }
     Store64(d + k, v, valid, op, lut, false);
 }
@@ -202,7 +201,8 @@ ZEMRA_AVX512 void RowsAvx512(uint16_t* d, int64_t dPitch, const uint8_t* s, int6
                              int64_t n, const Op& op, bool stream) {
     Lut512 lut;
     if constexpr (!Op::kConstant) Lut512Load(op.table, &lut);
-    for (int64_t r = 0; r < rows; ++r) SpanRunAvx512<Step>(d + r * dPitch, s + r * sPitch, n, op, lut, stream);
+    for (int64_t r = 0; r < rows; ++r)
+        SpanRunAvx512<Step>(d + r * dPitch, s + r * sPitch, n, op, lut, stream);
 }
 
 #endif
