@@ -180,8 +180,8 @@ void GetHitBookkeeping(Player* p) {
     }
     if (g.hitShakeTime >= 1) --g.hitShakeTime;
     if (g.damage != 0) {
-        bool roundOver = CharRoundState() == kRoundStateOver && p->alive &&
-                         CharRoundTick() >= CharRoundOverHitTime();
+        bool roundOver =
+            CharRoundState() == kRoundStateOver && p->alive && CharRoundTick() >= CharRoundOverHitTime();
         if (!roundOver) {
             int64_t life = std::clamp<int64_t>(int64_t(p->life) - g.damage, 0, std::max(p->lifeMax, 0));
             if (life == 0 && CharNoKo()) life = 1;

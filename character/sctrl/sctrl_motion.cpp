@@ -217,10 +217,8 @@ int32_t SCtrlMotionFamilyApply(Player* p, const SCtrl* c, PlayerRelatives* /*rel
             ApplyHitBy(p, c);
             break;
         case kSCtrlHitVelSet:
-            if (ExprEvalInt(p, &c->params[0], 0) != 0)
-                p->velX = float(p->getHit.xVelAdd) + p->getHit.xVel;
-            if (ExprEvalInt(p, &c->params[1], 0) != 0)
-                p->velY = float(p->getHit.yVelAdd) + p->getHit.yVel;
+            if (ExprEvalInt(p, &c->params[0], 0) != 0) p->velX = float(p->getHit.xVelAdd) + p->getHit.xVel;
+            if (ExprEvalInt(p, &c->params[1], 0) != 0) p->velY = float(p->getHit.yVelAdd) + p->getHit.yVel;
             break;
         case kSCtrlHitFallSet:
             ApplyHitFallSet(p, c);

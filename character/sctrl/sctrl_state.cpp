@@ -259,7 +259,8 @@ int ParseVarRangeSet(TextParser* parser, SCtrl* c, CharData* cd) {
 int32_t ApplyChangeState(Player* p, const SCtrl* c, PlayerRelatives* r, bool self) {
     int32_t state = Loud(p, c, 0);
     if (state < 0) {
-        WarnPlayer(p, self ? "attempted to selfstate to negative state" : "attempted change to negative state");
+        WarnPlayer(p,
+                   self ? "attempted to selfstate to negative state" : "attempted change to negative state");
         state = 0;
     }
     PlayerChangeState(state, p);

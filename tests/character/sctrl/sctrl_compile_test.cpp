@@ -265,7 +265,9 @@ TEST_F(SCtrlCompileTest, EveryTypeNameReachesAFamily) {
     EXPECT_EQ(std::size(names), 91u);
     for (const char* name : names) {
         SCtrl s{};
-        TextParserPtr p = ParseDefText(std::string("[State 0]\ntype = ") + name + "\nvalue = 1\n");
+        // With the keys that some types require.
+        TextParserPtr p = ParseDefText(std::string("[State 0]\ntype = ") + name +
+                                       "\nvalue = 1\nv = 1\nstateno = 1\nstatetype = S\nflag = noko\n");
         TPGroupByIndex(p.get(), 0);
         ErrorMessage.Clear();
         EXPECT_EQ(SCtrlParseType(p.get(), &s, &cd_), 1) << name << ": " << ErrorMessage.c_str();
