@@ -154,7 +154,8 @@ void GreyBarSlide() {
     GreyBars& bars = F().greyBars;
     if (!bars.on || Game->paused) return;
     bars.height += bars.speed;
-    if ((bars.speed < 0 && bars.height < 0) || (bars.speed > 0 && bars.height > Target.height / 2)) bars.on = 0;
+    if ((bars.speed < 0 && bars.height < 0) || (bars.speed > 0 && bars.height > Target.height / 2))
+        bars.on = 0;
 }
 
 void DrawPausedBox() {
@@ -162,7 +163,8 @@ void DrawPausedBox() {
     GfxDrawRect(j - 27, 8, j + 27, 27, GfxMapRGB(80, 80, 128));
     GfxDrawRect(j - 26, 9, j + 26, 26, GfxMapRGB(192, 192, 240));
     GfxFillRectHalf(j - 25, 10, j + 25, 25, GfxMapRGB(0, 0, 24));
-    if (Font* font = F().smallFont) FontPrint("PAUSED", font, float(j), 20.0f, 1.0f, 1.0f, 0, 0, 256, 256, 256);
+    if (Font* font = F().smallFont)
+        FontPrint("PAUSED", font, float(j), 20.0f, 1.0f, 1.0f, 0, 0, 256, 256, 256);
 }
 
 void LogStatistics(int64_t elapsed, int32_t frames, uint32_t skipped) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "character/fight/helper.h"
 #include "character/char/chardata.h"
+#include "character/fight/helper.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
@@ -12,8 +12,8 @@
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/render/present.h"
-#include "graphics/render/render_target.h"
 #include "graphics/render/prim.h"
+#include "graphics/render/render_target.h"
 #include "graphics/scene/bg.h"
 #include "graphics/sprite/palette.h"
 #include "services/config/timer.h"
@@ -497,8 +497,9 @@ void RoundReset() {
     RoundState& r = f.round;
     if (SndSys.initialised) SndStopAll();
     bool infinite = f.gameType == kGameTraining || f.gameType == kGameSurvival || f.demo.running;
-    r.timer = infinite ? -1
-                       : Int64ToIntSat((int64_t(g.settings.options.time) + 1) * f.roundConfig.framesPerCount - 1);
+    r.timer = infinite
+                  ? -1
+                  : Int64ToIntSat((int64_t(g.settings.options.time) + 1) * f.roundConfig.framesPerCount - 1);
     r.roundCounted = r.winPoseSkip = 0;
     r.slowTime = r.slowRate = 0;
     g.slowMotionAccumulator = 0;

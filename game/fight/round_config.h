@@ -16,7 +16,8 @@ struct RoundConfig {
     int32_t introTime = 70;
     int32_t roundTime = 0;
     int32_t roundSndTime = 0;
-    RoundSound roundSnd[9] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+    RoundSound roundSnd[9] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0},
+                              {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
     int32_t fightTime = 0;
     int32_t fightSndTime = 0;
     RoundSound fightSnd = {-1, 0};

@@ -13,7 +13,7 @@ constexpr int32_t kTeamModeSimul = 1;
 constexpr int32_t kTeamModeTurns = 3;
 
 struct LineupMember {
-    int32_t playerNo;  // 1 to 4: side 1 uses 1 and 3, side 2 uses 2 and 4
+    int32_t playerNo;   // 1 to 4: side 1 uses 1 and 3, side 2 uses 2 and 4
     int32_t charIndex;  // -1 none
     int32_t palette;    // 0-based
     int32_t keyMap;     // 0 for players 1 and 3, 1 for players 2 and 4
