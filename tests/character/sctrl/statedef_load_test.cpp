@@ -4,6 +4,7 @@
 #include <string>
 
 #include "character/char/chardata.h"
+#include "character/char/command.h"
 #include "character/script/script_fatal.h"
 #include "character/script/trigger_table.h"
 #include "character/sctrl/sctrl.h"
@@ -11,6 +12,7 @@
 #include "services/core/error_state.h"
 #include "tests/support/def_text.h"
 #include "tests/support/expr_text.h"
+#include "tests/support/test_character.h"
 
 namespace {
 
@@ -225,6 +227,19 @@ TEST_F(StateLoadTest, FurtherFilesAddAndEarlierFilesWin) {
     EXPECT_EQ(Add("[Statedef 30]\ntype = W\n" + NullControllers(1)), 0);
     EXPECT_STREQ(ErrorMessage.c_str(), "State type \"W\" not valid\nError in [Statedef 30]");
     StateFreeDefs(nullptr);
+}
+
+// The engine's test fighter: its own states, then the common states.
+TEST_F(StateLoadTest, TestFighterStatesCompile) {
+    TextParserPtr commands = ParseDefText(TestCharacterCommands());
+    ASSERT_EQ(CmdLoad(commands.get(), &cd_.commands), 1) << ErrorMessage.c_str();
+    ASSERT_NE(Load(TestCharacterStates()), nullptr)
+        << ErrorMessage.c_str() << " " << LibraryErrorMessage.c_str();
+    int32_t own = table_->defs->usedCount;
+    EXPECT_EQ(Add(TestCharacterCommonStates()), 1)
+        << ErrorMessage.c_str() << " " << LibraryErrorMessage.c_str();
+    EXPECT_GT(table_->defs->usedCount, own);
+    for (int32_t n : {0, 20, 40, 52, 5000, 5150}) EXPECT_NE(Def(n), nullptr) << n;
 }
 
 }  // namespace
