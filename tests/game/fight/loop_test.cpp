@@ -2,15 +2,15 @@
 // time-over each reach their result; the same seed and inputs give the same
 // frames; Esc and a closed window leave; pause stands the game time still
 // and shows its box; the speed test ends at its game time.
-#include <gtest/gtest.h>
+#include "game/fight/loop.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
-#include "game/fight/loop.h"
 #include "graphics/render/render_target.h"
 #include "services/core/error_state.h"
 #include "services/input/input_devices.h"

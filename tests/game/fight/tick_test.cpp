@@ -3,11 +3,12 @@
 // end while paused or between slow-motion steps, players held by a pause,
 // the screen shake, the posing scenes, the demo time-out and the afterimage
 // pool.
+#include "game/fight/tick.h"
+
 #include <gtest/gtest.h>
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
-#include "game/fight/tick.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
 #include "services/config/key_config.h"
