@@ -161,7 +161,7 @@ bool ReadMusic(TextParser* p, FightVars& f) {
         if (TPGetString(p, "bgmusic", &file)) TPUnquote(&file);
         TPGetInt(p, "bgvolume", &st.music.volumeOffset);
     }
-    if (f.demoFight && !f.demoPlayBgm) return true;
+    if (f.demo.running && !f.demo.playBgm) return true;
     return BgmLoad(file.c_str(), &st.music, 1) != 0;
 }
 
