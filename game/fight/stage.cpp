@@ -224,7 +224,7 @@ int StageLoad() {
     LogPrintf("OK\n");
 
     Game->playerIdCounter = 0;
-    // The current line-up of both teams becomes 0 with the teams of the match flow.
+    f->teams[0].currentLineup = f->teams[1].currentLineup = 0;
     LogPrintf("  Allocating helpers...");
     if (!AllocHelperSlots()) {
         ErrorMessage.Append("\nCan't create helper characters");

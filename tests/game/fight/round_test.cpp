@@ -7,7 +7,10 @@
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
 #include "graphics/anim/game_anim.h"
+#include "services/sound/sound.h"
+#include "tests/support/mixer_spy.h"
 #include "tests/support/round_world.h"
+#include "tests/support/wav_file.h"
 
 namespace {
 
@@ -321,6 +324,68 @@ TEST_F(RoundTest, ResetStartsAFreshRound) {
         RoundReset();
         EXPECT_EQ(Round().timer, -1) << type;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The round's sounds, from the fight screen's own sound table, each at its time.
+TEST(RoundSounds, EachPlaysAtItsStateTick) {
+    ASSERT_EQ(SndInit(8), 1);
+    SndTable* table = SndTableCreate(4);
+    Mix_Chunk* chunks[3];
+    for (int32_t g = 0; g < 3; ++g) {
+        chunks[g] = MixerChunkOf(WavOfMs(3000));
+        ASSERT_EQ(SndTableAdd(table, g + 1, 0, chunks[g]), 1);
+    }
+    {
+        RoundWorld world;
+        FightVars& f = world.Fight();
+        f.fightSounds = table;
+        RoundConfig& c = f.roundConfig;
+        c.roundSnd[0] = {1, 0};
+        c.fightSnd = {2, 0};
+        c.fightSndTime = 3;
+        c.koSnd = {3, 0};
+        c.dkoSnd = {9, 9};
+        RoundReset();
+        MixerSpy spy;
+        std::vector<std::string> heard;
+        auto listen = [&] {
+            for (const MixerCall& call : spy.Of("play")) {
+                for (const SndChannel& ch : SndSys.channels) {
+                    if (ch.mixerChannel != call.channel) continue;
+                    for (int32_t g = 0; g < 3; ++g) {
+                        if (ch.chunk == chunks[g])
+                            heard.push_back(std::to_string(g + 1) + "@" + std::to_string(f.round.state) +
+                                            ":" + std::to_string(f.round.stateTick - 1));
+                    }
+                }
+            }
+            spy.Clear();
+        };
+        while (f.round.state != kRoundFight || f.round.stateTick <= 5) {
+            RoundStateUpdate();
+            listen();
+        }
+        RoundWorld::KnockOut(world.P(2));
+        for (int i = 0; i < 30; ++i) {
+            if (i == 15) RoundWorld::LieDown(world.P(2));
+            RoundStateUpdate();
+            listen();
+        }
+        // Round 1 at intro counter round.sndtime + 1; fight.snd at its tick;
+        // KO.snd at KO.sndtime (0 + 10) of the round-over state, and again in
+        // the win poses where over.waittime + their tick reaches it.
+        std::vector<std::string> expected = {"1@1:1", "2@2:3", "3@3:10"};
+        ASSERT_GE(heard.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 3), expected);
+        ASSERT_EQ(heard.size(), 4u);
+        EXPECT_EQ(heard[3], "3@4:10");
+    }
+    SndTableFree(table);
+    SndDeinit();
 }
 
 }  // namespace
