@@ -25,8 +25,8 @@ int ReadPrefixed(std::string_view prefix, std::string_view key, TextParser* pars
 }
 
 // Three int expressions, or with d given three or four, using up the value.
-int ReadTriple(std::string_view prefix, std::string_view key, TextParser* parser, CharData* charData,
-               Expr* a, Expr* b, Expr* c, Expr* d = nullptr) {
+int ReadTriple(std::string_view prefix, std::string_view key, TextParser* parser, CharData* charData, Expr* a,
+               Expr* b, Expr* c, Expr* d = nullptr) {
     const char* value = SCtrlGetPrefixedKey(key, prefix, parser);
     if (!value) return 1;
     const char* end = nullptr;
@@ -119,8 +119,8 @@ void SCtrlPalFxApply(PalFxEffect* dest, const PalFxSpec* spec, Player* player) {
 
 void SCtrlPalFxFree(PalFxSpec* spec) {
     if (!spec) return;
-    for (Expr* e : {&spec->time, &spec->color, &spec->addR, &spec->addG, &spec->addB, &spec->mulR, &spec->mulG,
-                    &spec->mulB, &spec->sinaddR, &spec->sinaddG, &spec->sinaddB, &spec->invertall,
-                    &spec->sinaddPeriod})
+    for (Expr* e :
+         {&spec->time, &spec->color, &spec->addR, &spec->addG, &spec->addB, &spec->mulR, &spec->mulG,
+          &spec->mulB, &spec->sinaddR, &spec->sinaddG, &spec->sinaddB, &spec->invertall, &spec->sinaddPeriod})
         ExprFree(e);
 }

@@ -160,7 +160,8 @@ bool HitDefReader::ReadIdsAndDamage() {
         return false;
     if (!Int("kill", &s.kill, 1) || !Int("guard.kill", &s.guardKill, 1) || !Int("fall.kill", &s.fallKill, 1))
         return false;
-    if (!Int("hitonce", &s.hitOnce, (s.attr & kAttrThrowBits) ? 1 : 0) || !Int("air.juggle", &s.airJuggle, -1))
+    if (!Int("hitonce", &s.hitOnce, (s.attr & kAttrThrowBits) ? 1 : 0) ||
+        !Int("air.juggle", &s.airJuggle, -1))
         return false;
     ExprSetInt(&s.damageHit, 0);
     ExprSetInt(&s.damageGuard, 0);
@@ -185,7 +186,8 @@ bool HitDefReader::ReadIdsAndDamage() {
     ExprSetInt(&s.p1PauseTime, 0);
     ExprSetInt(&s.p2ShakeTime, 0);
     if (!Args("pausetime", "ii", &n, &s.p1PauseTime, &s.p2ShakeTime)) return false;
-    if (!Copy(&s.guardP1PauseTime, &s.p1PauseTime) || !Copy(&s.guardP2ShakeTime, &s.p2ShakeTime)) return false;
+    if (!Copy(&s.guardP1PauseTime, &s.p1PauseTime) || !Copy(&s.guardP2ShakeTime, &s.p2ShakeTime))
+        return false;
     if (!Args("guard.pausetime", "ii", &n, &s.guardP1PauseTime, &s.guardP2ShakeTime)) return false;
     return Int("numhits", &s.numHits, 1);
 }
@@ -198,8 +200,9 @@ bool HitDefReader::ReadSoundsAndFlags() {
         Expr* number;
         int32_t* common;
     };
-    for (const SoundKey& k : {SoundKey{"hitsound", &s.hitSoundGroup, &s.hitSoundNumber, &s.hitSoundCommon},
-                              SoundKey{"guardsound", &s.guardSoundGroup, &s.guardSoundNumber, &s.guardSoundCommon}}) {
+    for (const SoundKey& k :
+         {SoundKey{"hitsound", &s.hitSoundGroup, &s.hitSoundNumber, &s.hitSoundCommon},
+          SoundKey{"guardsound", &s.guardSoundGroup, &s.guardSoundNumber, &s.guardSoundCommon}}) {
         ExprSetInt(k.group, -1);
         ExprSetInt(k.number, 0);
         *k.common = 1;
@@ -283,14 +286,15 @@ bool HitDefReader::ReadFallAndSparks() {
         !Int("fall.recover", &s.fallRecover, 1) || !Int("fall.recovertime", &s.fallRecoverTime, 4))
         return false;
     if (!SCtrlEnvShakeParse("fall.envshake.", &s.fallEnvShake, parser_, cd_)) return false;
-    if (!Int("fall", &s.fall, 0) || !Copy(&s.airFall, &s.fall) || !Over("air.fall", &s.airFall, 1)) return false;
+    if (!Int("fall", &s.fall, 0) || !Copy(&s.airFall, &s.fall) || !Over("air.fall", &s.airFall, 1))
+        return false;
     struct SparkKey {
         const char* key;
         Expr* number;
         int32_t* own;
     };
-    for (const SparkKey& k :
-         {SparkKey{"sparkno", &s.sparkNo, &s.sparkNoOwn}, SparkKey{"guard.sparkno", &s.guardSparkNo, &s.guardSparkNoOwn}}) {
+    for (const SparkKey& k : {SparkKey{"sparkno", &s.sparkNo, &s.sparkNoOwn},
+                              SparkKey{"guard.sparkno", &s.guardSparkNo, &s.guardSparkNoOwn}}) {
         ExprSetInt(k.number, -2);
         int32_t common = 1;
         if (!SCtrlParseFSInt(Value(k.key), &common, k.number, cd_)) return false;
@@ -360,7 +364,8 @@ bool HitDefReader::ReadTypes() {
     s.animType = kAnimTypeLight;
     if (!Letter("animtype", kAnimLetters, kAnimTypes, &s.animType, "Invalid animtype")) return false;
     s.airAnimType = s.animType;
-    if (!Letter("air.animtype", kAnimLetters, kAnimTypes, &s.airAnimType, "Invalid air.animtype")) return false;
+    if (!Letter("air.animtype", kAnimLetters, kAnimTypes, &s.airAnimType, "Invalid air.animtype"))
+        return false;
     bool upward = s.airAnimType == kAnimTypeUp || s.airAnimType == kAnimTypeDiagUp;
     s.fallAnimType = upward ? s.airAnimType : kAnimTypeBack;
     if (!Letter("fall.animtype", kAnimLetters, kAnimTypes, &s.fallAnimType, "Invalid fall.animtype"))
@@ -378,7 +383,8 @@ int HitDefReader::Read(int reversal) {
         !ReadMotion() || !ReadTypes())
         return 0;
     s_->palFx.target = kPalFxTargetPlayer;
-    return SCtrlPalFxParse(&s_->palFx, parser_, cd_, 1) && SCtrlEnvShakeParse("envshake.", &s_->envShake, parser_, cd_);
+    return SCtrlPalFxParse(&s_->palFx, parser_, cd_, 1) &&
+           SCtrlEnvShakeParse("envshake.", &s_->envShake, parser_, cd_);
 }
 
 }  // namespace
@@ -390,83 +396,82 @@ int SCtrlHitDefParse(TextParser* parser, HitDefSpec* spec, CharData* charData, i
 void SCtrlHitDefFree(HitDefSpec* spec) {
     if (!spec) return;
     HitDefSpec& s = *spec;
-    for (Expr* e :
-         {&s.id,
-          &s.chainId,
-          &s.noChainId1,
-          &s.noChainId2,
-          &s.kill,
-          &s.guardKill,
-          &s.fallKill,
-          &s.hitOnce,
-          &s.airJuggle,
-          &s.damageHit,
-          &s.damageGuard,
-          &s.getPowerHit,
-          &s.getPowerGuard,
-          &s.givePowerHit,
-          &s.givePowerGuard,
-          &s.p2ShakeTime,
-          &s.p1PauseTime,
-          &s.numHits,
-          &s.hitSoundGroup,
-          &s.hitSoundNumber,
-          &s.guardSoundGroup,
-          &s.guardSoundNumber,
-          &s.priority,
-          &s.p1StateNo,
-          &s.p2StateNo,
-          &s.p2GetP1State,
-          &s.snapBindTime,
-          &s.p1SprPriority,
-          &s.p2SprPriority,
-          &s.forceStand,
-          &s.forceNoFall,
-          &s.fallDamage,
-          &s.fallXVelocity,
-          &s.fallYVelocity,
-          &s.fallRecover,
-          &s.fallRecoverTime,
-          &s.fall,
-          &s.sparkNo,
-          &s.guardSparkNo,
-          &s.sparkX,
-          &s.sparkY,
-          &s.p1Facing,
-          &s.p1GetP2Facing,
-          &s.minDistX,
-          &s.minDistY,
-          &s.maxDistX,
-          &s.maxDistY,
-          &s.p2Facing,
-          &s.groundHitTime,
-          &s.groundSlideTime,
-          &s.groundVelocityX,
-          &s.groundVelocityY,
-          &s.groundCornerPushVelOff,
-          &s.airHitTime,
-          &s.airFall,
-          &s.airVelocityX,
-          &s.airVelocityY,
-          &s.airCornerPushVelOff,
-          &s.downBounce,
-          &s.downHitTime,
-          &s.downVelocityX,
-          &s.downVelocityY,
-          &s.downCornerPushVelOff,
-          &s.guardVelocity,
-          &s.guardHitTime,
-          &s.guardSlideTime,
-          &s.guardCtrlTime,
-          &s.guardDist,
-          &s.guardP2ShakeTime,
-          &s.guardP1PauseTime,
-          &s.guardCornerPushVelOff,
-          &s.airGuardVelocityX,
-          &s.airGuardVelocityY,
-          &s.airGuardCtrlTime,
-          &s.airGuardCornerPushVelOff,
-          &s.yAccel})
+    for (Expr* e : {&s.id,
+                    &s.chainId,
+                    &s.noChainId1,
+                    &s.noChainId2,
+                    &s.kill,
+                    &s.guardKill,
+                    &s.fallKill,
+                    &s.hitOnce,
+                    &s.airJuggle,
+                    &s.damageHit,
+                    &s.damageGuard,
+                    &s.getPowerHit,
+                    &s.getPowerGuard,
+                    &s.givePowerHit,
+                    &s.givePowerGuard,
+                    &s.p2ShakeTime,
+                    &s.p1PauseTime,
+                    &s.numHits,
+                    &s.hitSoundGroup,
+                    &s.hitSoundNumber,
+                    &s.guardSoundGroup,
+                    &s.guardSoundNumber,
+                    &s.priority,
+                    &s.p1StateNo,
+                    &s.p2StateNo,
+                    &s.p2GetP1State,
+                    &s.snapBindTime,
+                    &s.p1SprPriority,
+                    &s.p2SprPriority,
+                    &s.forceStand,
+                    &s.forceNoFall,
+                    &s.fallDamage,
+                    &s.fallXVelocity,
+                    &s.fallYVelocity,
+                    &s.fallRecover,
+                    &s.fallRecoverTime,
+                    &s.fall,
+                    &s.sparkNo,
+                    &s.guardSparkNo,
+                    &s.sparkX,
+                    &s.sparkY,
+                    &s.p1Facing,
+                    &s.p1GetP2Facing,
+                    &s.minDistX,
+                    &s.minDistY,
+                    &s.maxDistX,
+                    &s.maxDistY,
+                    &s.p2Facing,
+                    &s.groundHitTime,
+                    &s.groundSlideTime,
+                    &s.groundVelocityX,
+                    &s.groundVelocityY,
+                    &s.groundCornerPushVelOff,
+                    &s.airHitTime,
+                    &s.airFall,
+                    &s.airVelocityX,
+                    &s.airVelocityY,
+                    &s.airCornerPushVelOff,
+                    &s.downBounce,
+                    &s.downHitTime,
+                    &s.downVelocityX,
+                    &s.downVelocityY,
+                    &s.downCornerPushVelOff,
+                    &s.guardVelocity,
+                    &s.guardHitTime,
+                    &s.guardSlideTime,
+                    &s.guardCtrlTime,
+                    &s.guardDist,
+                    &s.guardP2ShakeTime,
+                    &s.guardP1PauseTime,
+                    &s.guardCornerPushVelOff,
+                    &s.airGuardVelocityX,
+                    &s.airGuardVelocityY,
+                    &s.airGuardCtrlTime,
+                    &s.airGuardCornerPushVelOff,
+                    &s.yAccel})
         ExprFree(e);
     SCtrlEnvShakeFree(&s.fallEnvShake);
     SCtrlPalFxFree(&s.palFx);

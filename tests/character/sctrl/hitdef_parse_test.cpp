@@ -217,8 +217,10 @@ TEST_F(HitDefParseTest, OutOfRangeValuesWarnAndAreReplaced) {
         {"nochainid = -4\n", "specified negative nochainID", &HitDefRuntime::noChainId1, -1},
         {"nochainid = 1, -4\n", "specified negative nochainID2", &HitDefRuntime::noChainId2, -1},
         {"air.juggle = -2\n", "illegal juggle points", &HitDefRuntime::juggleCost, -1},
-        {"pausetime = 1, -1\nguard.pausetime = 0, 0\n", "specified negative p2shaketime", &HitDefRuntime::p2ShakeTime, 0},
-        {"pausetime = -1\nguard.pausetime = 0\n", "specified negative pausetime", &HitDefRuntime::p1PauseTime, 0},
+        {"pausetime = 1, -1\nguard.pausetime = 0, 0\n", "specified negative p2shaketime",
+         &HitDefRuntime::p2ShakeTime, 0},
+        {"pausetime = -1\nguard.pausetime = 0\n", "specified negative pausetime", &HitDefRuntime::p1PauseTime,
+         0},
         {"hitsound = -2, 0\n", "specified illegal sound group", &HitDefRuntime::hitSoundGroup, -1},
         {"hitsound = 1, -5\n", "specified illegal sound no", &HitDefRuntime::hitSoundNumber, -1},
         {"guardsound = -2, 0\n", "specified illegal gsound group", &HitDefRuntime::guardSoundGroup, -1},
@@ -231,7 +233,8 @@ TEST_F(HitDefParseTest, OutOfRangeValuesWarnAndAreReplaced) {
         {"sparkno = -3\n", "illegal spark no", &HitDefRuntime::sparkNo, -2},
         {"guard.sparkno = -3\n", "illegal gspark no", &HitDefRuntime::guardSparkNo, -2},
         {"p2facing = 2\n", "Illegal p2facing parameter", &HitDefRuntime::p2Facing, 0},
-        {"ground.hittime = -1\nguard.hittime = 0\n", "negative ground.p2hittime", &HitDefRuntime::groundHitTime, 0},
+        {"ground.hittime = -1\nguard.hittime = 0\n", "negative ground.p2hittime",
+         &HitDefRuntime::groundHitTime, 0},
         {"ground.slidetime = -1\nguard.slidetime = 0\n", "negative ground.p2slidetime",
          &HitDefRuntime::groundSlideTime, 0},
         {"air.hittime = -1\n", "negative air.p2hittime", &HitDefRuntime::airHitTime, 0},
@@ -306,12 +309,13 @@ TEST_F(HitDefParseTest, LettersOfTypeValues) {
         const char* body;
         const char* message;
     };
-    for (const Row& r : {Row{"affectteam = X\n", "Invalid affectteam value"}, Row{"animtype = Q\n", "Invalid animtype"},
-                         Row{"air.animtype = Q\n", "Invalid air.animtype"},
-                         Row{"fall.animtype = Q\n", "Invalid fall.animtype"},
-                         Row{"ground.type = Q\n", "Invalid ground.type"}, Row{"air.type = Q\n", "Invalid air.type"},
-                         Row{"priority = 5, x\n", "Invalid priority type: 5, x"},
-                         Row{"attr = X, NA\n", "Invalid attr: X, NA"}}) {
+    for (const Row& r :
+         {Row{"affectteam = X\n", "Invalid affectteam value"}, Row{"animtype = Q\n", "Invalid animtype"},
+          Row{"air.animtype = Q\n", "Invalid air.animtype"},
+          Row{"fall.animtype = Q\n", "Invalid fall.animtype"},
+          Row{"ground.type = Q\n", "Invalid ground.type"}, Row{"air.type = Q\n", "Invalid air.type"},
+          Row{"priority = 5, x\n", "Invalid priority type: 5, x"},
+          Row{"attr = X, NA\n", "Invalid attr: X, NA"}}) {
         ErrorMessage.Clear();
         EXPECT_FALSE(Parse(r.body)) << r.body;
         EXPECT_STREQ(ErrorMessage.c_str(), r.message) << r.body;
@@ -319,13 +323,13 @@ TEST_F(HitDefParseTest, LettersOfTypeValues) {
 }
 
 TEST_F(HitDefParseTest, ListKeysMustUseUpTheirValue) {
-    for (const char* body : {"damage = 10, 20, 30\n", "sparkxy = 1, 2x\n", "nochainid = 1 2\n",
-                             "ground.velocity = 1, 2, 3\n", "hitsound = 5\n", "sparkno = S\n", "priority = 4 4\n",
-                             "palfx.mul = 1, 2\n", "palfx.add = 1, 2, 3, 4\n", "palfx.sinadd = 1, 2\n",
-                             "airguard.velocity = n\n", "id = 2.5\n"})
+    for (const char* body :
+         {"damage = 10, 20, 30\n", "sparkxy = 1, 2x\n", "nochainid = 1 2\n", "ground.velocity = 1, 2, 3\n",
+          "hitsound = 5\n", "sparkno = S\n", "priority = 4 4\n", "palfx.mul = 1, 2\n",
+          "palfx.add = 1, 2, 3, 4\n", "palfx.sinadd = 1, 2\n", "airguard.velocity = n\n", "id = 2.5\n"})
         EXPECT_FALSE(Parse(body)) << body;
-    for (const char* body : {"damage = 10\n", "sparkxy = 1\n", "ground.velocity = n\n", "palfx.sinadd = 1, 2, 3\n",
-                             "palfx.sinadd = 1, 2, 3, 4\n"})
+    for (const char* body : {"damage = 10\n", "sparkxy = 1\n", "ground.velocity = n\n",
+                             "palfx.sinadd = 1, 2, 3\n", "palfx.sinadd = 1, 2, 3, 4\n"})
         EXPECT_TRUE(Parse(body)) << body << ": " << ErrorMessage.c_str();
 }
 
@@ -393,7 +397,8 @@ TEST_F(HitDefParseTest, PaletteAndShakeKeys) {
     HitDefRuntime h = Eval(
         "palfx.time = 10\npalfx.mul = 1, 2, 3\npalfx.add = 4, 5, 6\npalfx.sinadd = 7, 8, 9, 30\n"
         "palfx.color = 300\npalfx.invertall = 1\nenvshake.time = 5\nenvshake.freq = 120\n"
-        "fall.envshake.time = 8\nfall.envshake.ampl = 3\nfall.envshake.freq = 120\nfall.envshake.phase = 10\n");
+        "fall.envshake.time = 8\nfall.envshake.ampl = 3\nfall.envshake.freq = 120\nfall.envshake.phase = "
+        "10\n");
     EXPECT_EQ(h.palFx.time, 10);
     EXPECT_EQ(h.palFx.mulG, 2);
     EXPECT_EQ(h.palFx.addB, 6);
