@@ -11,7 +11,9 @@
 #include "services/config/settings.h"
 #include "services/sound/music.h"
 
+struct CharTable;
 struct FightVars;
+struct SelectVars;
 
 // The global AssertSpecial flags, by index into GameVars::globalSpecial.
 enum : int32_t {
@@ -127,6 +129,12 @@ struct GameVars {
     // The game's own groups (stage, camera, rounds, fight loop), owned by the
     // game: game/fight/fight_vars.h.
     FightVars* fight = nullptr;
+
+    // The character table (character/char/char_slot.h) and the select file's
+    // records: select cells, stage list, arcade order (game/screens/select_file.h).
+    // Made by the start-up.
+    CharTable* charTable = nullptr;
+    SelectVars* select = nullptr;
 };
 
 // Null until start-up allocates the block and again after it is freed.
