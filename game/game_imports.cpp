@@ -55,7 +55,7 @@ int32_t RightBound() {
     FightVars* f = Fight();
     return f ? f->stage.rightBound : 0;
 }
-ShakeRecord* ScreenShake() {
+ShakeRecord* EnvShakeRecord() {
     FightVars* f = Fight();
     return f ? &f->camera.shake : nullptr;
 }
@@ -203,7 +203,7 @@ void GameInstallImports() {
     c.versionFromEngineKey = VersionFromEngineKey;
     c.stageLeftBound = LeftBound;
     c.stageRightBound = RightBound;
-    c.screenShake = ScreenShake;
+    c.envShake = EnvShakeRecord;
     c.randNextMatch = RandNextMatch;
     c.roundState = RoundStateOf;
     c.roundTick = RoundTick;

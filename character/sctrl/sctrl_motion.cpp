@@ -126,7 +126,7 @@ void ApplyFallEnvShake(Player* p) {
     ShakeRecord& fall = p->getHit.fallEnvShake;
     if (fall.time <= 0) return;
     // Once per fall.
-    *CharScreenShake() = fall;
+    if (ShakeRecord* shake = CharEnvShake()) *shake = fall;
     fall.time = 0;
 }
 

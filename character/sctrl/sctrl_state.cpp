@@ -398,7 +398,7 @@ void ApplyHitAdd(Player* p, const SCtrl* c) {
     p->comboHits = AddWrapped(p->comboHits, n);
     p->hitCount = AddWrapped(p->hitCount, n);
     p->uniqHitCount = AddWrapped(p->uniqHitCount, n);
-    CharFightComboAdd(p->teamSide, n);
+    CharComboAdd(p->teamSide, n);
 }
 
 void ApplyAssertSpecial(Player* p, const SCtrl* c) {

@@ -99,6 +99,13 @@ struct GameVars {
     // entries), and whether a helper was made this tick.
     std::vector<uint8_t> ranThisTick;
     int32_t helperCreatedThisTick = 0;
+    // The collision pass: the players it lists this tick, null-terminated,
+    // and their count; and the serial number of the next HitDef application,
+    // unique in the run.
+    static constexpr int32_t kHitPassListMax = 64;
+    Player* hitPassList[kHitPassListMax + 1] = {};
+    int32_t hitPassCount = 0;
+    int32_t hitDefSerial = 0;
 
     // Drawing: the frame buffer every screen composes into (made by the
     // start-up) and the palette registry of a fight (made by the start-up,

@@ -163,9 +163,9 @@ void InstallFakeGame() {
     im.stageAutoTurn = [] { return State->autoTurn; };
     im.gameIsSpecialScreen = [] { return State->specialScreen; };
     im.screenMode = [] { return State->screenMode; };
-    im.screenShake = [] { return &State->shake; };
+    im.envShake = [] { return &State->shake; };
     im.cameraUpdate = [] { ++State->cameraUpdates; };
-    im.fightComboAdd = [](int32_t side, int32_t hits) {
+    im.comboAdd = [](int32_t side, int32_t hits) {
         State->comboAdds.push_back(std::to_string(side) + " " + std::to_string(hits));
     };
     im.victoryQuoteSet = [](int32_t team, int32_t lineup, int32_t member, int32_t quote) {
