@@ -21,6 +21,7 @@
 #include "services/core/text_ring.h"
 #include "services/core/util.h"
 #include "services/input/input.h"
+#include "services/sound/sound.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -226,8 +227,6 @@ ScriptWorld::ScriptWorld(int32_t helperMax) : savedImports_(CharacterImport) {
     InstallFakeGame();
     vars_.console = TextRingCreate(8);
     vars_.gameTime = 100;
-    // Without a mixer; a test of sounds opens one and switches sound on.
-    vars_.settings.sound = 0;
     state_.explods = ExplodPoolCreate(8, nullptr);
     vars_.settings.helperMax = helperMax;
     vars_.slotCount = kPlayerRootSlots + helperMax;
@@ -346,7 +345,12 @@ int32_t ScriptWorld::Load(const ScriptChar& ch) {
     std::string folder = folder_->path() + "/char" + std::to_string(loaded_.size());
     WriteCharFolder(folder, ch.files);
     ErrorMessage.Clear();
+    // Sounds are read only while a mixer is open; a test of sounds opens one
+    // before it loads.
+    int32_t sound = vars_.settings.sound;
+    if (!SndSys.initialised) vars_.settings.sound = 0;
     CharData* cd = CharLoad(kTestCharDef, folder.c_str());
+    vars_.settings.sound = sound;
     if (!cd) {
         ADD_FAILURE() << "the character does not load: " << ErrorMessage.c_str();
         return -1;
