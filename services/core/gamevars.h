@@ -37,6 +37,7 @@ struct PauseRecord {
     int32_t pauseBg;        // the stage background stands still
     int32_t endCmdBufTime;
 };
+struct FightData;
 struct PalList;
 struct Player;
 struct SpriteSet;
@@ -103,6 +104,11 @@ struct GameVars {
     // filled per match).
     SpriteSet* frameBuffer = nullptr;
     PalList* palList = nullptr;
+
+    // The fight data: the fight screen's definition and state, the common
+    // effects and the two explod pools (owned by the game, made by FightLoad:
+    // game/fight/fightscreen.h).
+    FightData* fightData = nullptr;
 
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;
