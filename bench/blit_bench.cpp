@@ -10,9 +10,12 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/render/blit_dispatch.h"
+#include "graphics/render/blit_simd.h"
 #include "graphics/render/render_target.h"
 #include "graphics/render/sine_table.h"
 #include "graphics/sprite/sprite_set.h"
@@ -50,16 +53,25 @@ RefSprite Picture(int32_t w, int32_t h, bool transparent, uint32_t seed) {
     return s;
 }
 
-// Shortest of a few runs, so that a busy machine does not inflate the baseline.
+// The middle of a set of timings: a draw and its baseline are both taken by
+// their median, so that neither a lucky nor a disturbed run decides a ratio.
+double Median(std::vector<double> times) {
+    if (times.empty()) return 0;
+    const size_t middle = times.size() / 2;
+    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(middle), times.end());
+    return times[middle];
+}
+
 template <class F>
-double BestSeconds(int repeats, F&& f) {
-    double best = 1e30;
+double MedianSeconds(int repeats, F&& f) {
+    std::vector<double> times;
+    times.reserve(size_t(repeats));
     for (int i = 0; i < repeats; ++i) {
         auto start = Clock::now();
         f();
-        best = std::min(best, Seconds(start));
+        times.push_back(Seconds(start));
     }
-    return best;
+    return Median(std::move(times));
 }
 
 struct BigBuffers {
@@ -93,7 +105,7 @@ void LookupCopy(size_t pixels) {
     benchmark::ClobberMemory();
 }
 
-// Best time of a baseline over about a fifth of a second of runs, measured
+// Median time of a baseline over about a fifth of a second of runs, measured
 // right after the draw it is compared with.
 template <class F>
 double BaselineSeconds(size_t pixels, F&& baseline) {
@@ -102,7 +114,7 @@ double BaselineSeconds(size_t pixels, F&& baseline) {
     baseline(pixels);
     const double once = std::max(Seconds(start), 1e-7);
     const int repeats = int(std::clamp(0.2 / once, 5.0, 20000.0));
-    return BestSeconds(repeats, [&] { baseline(pixels); });
+    return MedianSeconds(repeats, [&] { baseline(pixels); });
 }
 
 // A render target and sprites held for a benchmark.
@@ -136,20 +148,19 @@ private:
 };
 
 // Runs draw under the harness and reports pixels per second and the ratios to
-// both baselines for the same number of destination pixels. A draw is timed
-// by its mean, a baseline by its best run, so the ratios lean against the
-// blitter.
+// both baselines for the same number of destination pixels, median against
+// median.
 template <class Draw>
 double Report(benchmark::State& state, size_t pixels, Draw&& draw) {
     draw();
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         auto start = Clock::now();
         draw();
         benchmark::ClobberMemory();
-        total += Seconds(start);
+        times.push_back(Seconds(start));
     }
-    const double perDraw = total / double(state.iterations());
+    const double perDraw = Median(std::move(times));
     state.counters["pixels"] =
         benchmark::Counter(double(pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["vs_memcpy"] = perDraw / BaselineSeconds(pixels, Memcpy);
@@ -186,13 +197,43 @@ const RefBlend kKindBlends[] = {
     {RefKind::Shadow, 256, 0, 0x0821},
 };
 
+const char* const kPathNames[] = {"sse2", "avx2", "avx512"};
+
+// Draws on the vector path of the benchmark's second argument while it lasts;
+// false (the benchmark skipped) when the processor lacks it.
+class OnPath {
+public:
+    explicit OnPath(benchmark::State& state) : ok_(BlitPathSet(BlitPath(state.range(1))) == 1) {
+        if (!ok_) state.SkipWithError("this processor lacks the path");
+        state.SetLabel(std::string(kKindNames[state.range(0)]) + " " + kPathNames[state.range(1)]);
+    }
+    ~OnPath() { BlitPathSet(BlitPathBest()); }
+    OnPath(const OnPath&) = delete;
+    OnPath& operator=(const OnPath&) = delete;
+    explicit operator bool() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
 // A full-target background: every pixel drawn.
 void BM_BigUnscaled(benchmark::State& state) {
-    state.SetLabel(kKindNames[state.range(0)]);
+    OnPath path(state);
+    if (!path) return;
     Stage stage(kBig, kBig);
     SpriteSet* set = stage.Add(Picture(kBig, kBig, false, 1));
     const RefBlend& blend = kKindBlends[state.range(0)];
     Report(state, size_t(kBig) * kBig, [&] { FastBlitUnscaled(set, blend, false, false, 0, 0); });
+}
+
+// The same over a 640 x 480 frame, which stays in the caches.
+void BM_FrameUnscaled(benchmark::State& state) {
+    OnPath path(state);
+    if (!path) return;
+    Stage stage(640, 480);
+    SpriteSet* set = stage.Add(Picture(640, 480, false, 5));
+    const RefBlend& blend = kKindBlends[state.range(0)];
+    Report(state, size_t(640) * 480, [&] { FastBlitUnscaled(set, blend, false, false, 0, 0); });
 }
 
 void BM_BigScaled2x(benchmark::State& state) {
@@ -277,7 +318,14 @@ void BM_SyntheticFrame(benchmark::State& state) {
 
 BENCHMARK(BM_Memcpy)->Args({kBig, kBig})->Args({640, 480})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupCopy)->Args({kBig, kBig})->Args({640, 480})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BigUnscaled)->DenseRange(kNormal, kAlpha)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigUnscaled)
+    ->ArgsProduct({benchmark::CreateDenseRange(kNormal, kAlpha, 1),
+                   benchmark::CreateDenseRange(kBlitPathSse2, kBlitPathAvx512, 1)})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameUnscaled)
+    ->ArgsProduct({benchmark::CreateDenseRange(kNormal, kAlpha, 1),
+                   benchmark::CreateDenseRange(kBlitPathSse2, kBlitPathAvx512, 1)})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BigScaled2x)->DenseRange(kNormal, kShadow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BigRotated)->Arg(kNormal)->DenseRange(kAdd, kShadow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameRotated)->Arg(kNormal)->DenseRange(kAdd, kShadow)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 struct ExplodPool;
 struct Player;
 struct ShadowSettings;
+struct SpriteLayer;
 struct SpriteSet;
 struct ActionSet;
 struct Font;
@@ -56,6 +57,11 @@ struct GraphicsImports {
     SpriteSet* (*fightFxSprites)() = nullptr;
     SpriteSet* (*teammateFaceSprites)(int32_t index) = nullptr;
     Font* (*fightScreenFont)(int32_t index) = nullptr;
+
+    // Game: the screens' sprite priority layer, and whether a demo runs (a
+    // storyboard then ends on any key or pad press, as on Esc).
+    SpriteLayer* (*spriteLayer)() = nullptr;
+    int32_t (*demoRunning)() = nullptr;
 };
 
 extern GraphicsImports GraphicsImport;

@@ -2,8 +2,8 @@
 // stage (lifebars, powerbars, faces, names, the timer, the combo counter, the
 // round announcements and the win icons), read from its definition text once
 // at start-up, with the round timings that drive the rounds. The fight data
-// (this definition, the common effects, the two explod pools and the
-// fight screen's run-time state) hangs off Game->fightData.
+// (this definition, the common effects and the fight screen's run-time
+// state) hangs off Game->fightData.
 #pragma once
 
 #include <cstdint>
@@ -136,7 +136,6 @@ struct FightScreen {
     FightName turnsNames[4];
     FightTimer timer;
     FightCombo combos[2];  // by team side
-    RoundConfig round;
     FightWinIcon winIcons[2];
     int32_t useIconUpTo;  // 0 to 9
     // The portraits of a turns team's waiting members, loaded per match (owned)

@@ -76,9 +76,9 @@ void FightAnnouncerUpdate() {
     FightData* fd = FightDataGet();
     FightVars* f = Fight();
     if (!fd || !f) return;
-    RoundConfig& r = fd->screen.round;
+    RoundConfig& r = f->roundConfig;
     const RoundState& round = f->round;
-    const bool demo = f->demoFight != 0;
+    const bool demo = f->demo.running != 0;
     if (round.state == kRoundIntro && !demo && int64_t(round.introCounter) == int64_t(r.roundTime) + 2) {
         if (round.roundNo >= 1 && round.roundNo <= kRoundElems) {
             MotifElemSpawnFight(r.posX, r.posY, &r.rounds[round.roundNo - 1]);
@@ -96,7 +96,7 @@ void FightAnnouncerUpdate() {
         if (round.state == kRoundWinPoses) overTime += round.overTick;
         if (overTime == int64_t(r.koTime) + 1) AnnounceKo(r, round);
     }
-    if (!Game->skipDraw) ExplodDrawLayer(fd->screenPool, -1);
+    if (!Game->skipDraw) ExplodDrawLayer(f->screenExplods, -1);
 }
 
 void FightWinIconRecord(int32_t code, int32_t side, int32_t attr) {

@@ -4,16 +4,6 @@
 
 namespace {
 
-ExplodPool* ScreenPool() {
-    FightData* fd = FightDataGet();
-    return fd ? fd->screenPool : nullptr;
-}
-
-ExplodPool* CharPool() {
-    FightData* fd = FightDataGet();
-    return fd ? fd->charPool : nullptr;
-}
-
 void ElemSource(ScreenElemSource* source) {
     FightData* fd = FightDataGet();
     if (!fd) {
@@ -56,7 +46,6 @@ void WinIconRecord(int32_t side, int32_t code) {
 
 void FightScreenInstallImports() {
     GraphicsImports& g = GraphicsImport;
-    g.screenExplodPool = ScreenPool;
     g.fightElemSource = ElemSource;
     g.fightScreenSprites = ScreenSprites;
     g.fightFxSprites = FxSprites;
@@ -64,7 +53,6 @@ void FightScreenInstallImports() {
     g.fightScreenFont = ScreenFont;
 
     CharacterImports& c = CharacterImport;
-    c.charExplodPool = CharPool;
     c.teamIsPerfect = FightTeamIsPerfect;
     c.winIconRecordKo = FightWinIconRecordKO;
     c.winIconRecord = WinIconRecord;

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "character/imports.h"
+#include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
 #include "graphics/anim/anim.h"
 #include "graphics/effect/explod.h"
@@ -126,12 +126,18 @@ void ReadNames(TextParser* parser, FightName* names, int32_t count) {
     }
 }
 
-void ReadTimer(TextParser* parser, FightScreen* fs) {
-    FightTimer* t = &fs->timer;
+// What the groups are read into: the fight screen and the round values.
+struct Loading {
+    FightScreen* screen;
+    RoundConfig* round;
+};
+
+void ReadTimer(TextParser* parser, const Loading& to) {
+    FightTimer* t = &to.screen->timer;
     ReadPair(parser, "pos", &t->posX, &t->posY);
     ReadElem(parser, "bg", &t->bg);
     ReadElem(parser, "counter", &t->counter);
-    int32_t& perCount = fs->round.framesPerCount;
+    int32_t& perCount = to.round->framesPerCount;
     perCount = 60;
     TPGetInt(parser, "framespercount", &perCount);
     // The timer, the turns recovery and the match log divide by it.
@@ -308,49 +314,52 @@ bool HasActions(TextParser* parser) {
     return false;
 }
 
-bool ReadGroups(TextParser* parser, FightScreen* fs) {
+bool ReadGroups(TextParser* parser, const Loading& to) {
     struct Step {
         const char* log;
         const char* group;
         const char* missing;
-        void (*read)(TextParser*, FightScreen*);
+        void (*read)(TextParser*, const Loading&);
     };
     static const Step kSteps[] = {
         {"    Reading [Lifebar]...", "Lifebar", "Missing lifebar info",
-         [](TextParser* p, FightScreen* f) { ReadLifebars(p, f->lifebars, 2); }},
+         [](TextParser* p, const Loading& t) { ReadLifebars(p, t.screen->lifebars, 2); }},
         {"[Turns Lifebar]...", "Turns Lifebar", "Missing turns lifebar info",
-         [](TextParser* p, FightScreen* f) { ReadLifebars(p, f->turnsLifebars, 2); }},
+         [](TextParser* p, const Loading& t) { ReadLifebars(p, t.screen->turnsLifebars, 2); }},
         {"[Simul Lifebar]...", "Simul Lifebar", "Missing simul lifebar info",
-         [](TextParser* p, FightScreen* f) { ReadLifebars(p, f->simulLifebars, 4); }},
-        {"[Powerbar]...", "Powerbar", "Missing Powerbar info", ReadPowerbars},
+         [](TextParser* p, const Loading& t) { ReadLifebars(p, t.screen->simulLifebars, 4); }},
+        {"[Powerbar]...", "Powerbar", "Missing Powerbar info",
+         [](TextParser* p, const Loading& t) { ReadPowerbars(p, t.screen); }},
         {"\n    [Face]...", "Face", "Missing face info",
-         [](TextParser* p, FightScreen* f) { ReadFaces(p, f->faces, 2, false); }},
+         [](TextParser* p, const Loading& t) { ReadFaces(p, t.screen->faces, 2, false); }},
         {"[Simul Face]...", "Simul Face", "Missing simul face info",
-         [](TextParser* p, FightScreen* f) { ReadFaces(p, f->simulFaces, 4, false); }},
+         [](TextParser* p, const Loading& t) { ReadFaces(p, t.screen->simulFaces, 4, false); }},
         {"[Turns Face]...", "Turns Face", "Missing turns face info",
-         [](TextParser* p, FightScreen* f) { ReadFaces(p, f->turnsFaces, 2, true); }},
+         [](TextParser* p, const Loading& t) { ReadFaces(p, t.screen->turnsFaces, 2, true); }},
         {"\n    [Name]...", "Name", "Missing name info",
-         [](TextParser* p, FightScreen* f) { ReadNames(p, f->names, 2); }},
+         [](TextParser* p, const Loading& t) { ReadNames(p, t.screen->names, 2); }},
         {"[Simul Name]...", "Simul Name", "Missing simul name info",
-         [](TextParser* p, FightScreen* f) { ReadNames(p, f->simulNames, 4); }},
+         [](TextParser* p, const Loading& t) { ReadNames(p, t.screen->simulNames, 4); }},
         {"[Turns Name]...", "Turns Name", "Missing turns name info",
-         [](TextParser* p, FightScreen* f) { ReadNames(p, f->turnsNames, 4); }},
+         [](TextParser* p, const Loading& t) { ReadNames(p, t.screen->turnsNames, 4); }},
         {"\n    [Time]...", "Time", "Missing time info", ReadTimer},
-        {"[Combo]...", "Combo", "Missing combo info", ReadCombos},
+        {"[Combo]...", "Combo", "Missing combo info",
+         [](TextParser* p, const Loading& t) { ReadCombos(p, t.screen); }},
         {"[Round]...", "Round", "Missing round info",
-         [](TextParser* p, FightScreen* f) { ReadRound(p, &f->round); }},
-        {"[WinIcon]...", "WinIcon", "Missing winicon info", ReadWinIcons},
+         [](TextParser* p, const Loading& t) { ReadRound(p, t.round); }},
+        {"[WinIcon]...", "WinIcon", "Missing winicon info",
+         [](TextParser* p, const Loading& t) { ReadWinIcons(p, t.screen); }},
     };
     for (const Step& step : kSteps) {
         LogPrintf("%s", step.log);
         if (!Select(parser, step.group, step.missing)) return false;
-        step.read(parser, fs);
+        step.read(parser, to);
     }
     LogPrintf("OK\n");
     return true;
 }
 
-bool Load(const char* path, FightData* fd) {
+bool Load(const char* path, FightData* fd, FightVars* f) {
     LogPrintf("    Opening fight data file %s...", path);
     TextParserPtr parser(TPLoadFile(path));
     if (!parser) {
@@ -374,15 +383,16 @@ bool Load(const char* path, FightData* fd) {
     }
 
     if (TPSelectGroup(parser.get(), "fightfx") >= 0) TPGetFloat(parser.get(), "scale", &fd->fxScale);
-    if (!ReadGroups(parser.get(), &fd->screen)) return false;
+    if (!ReadGroups(parser.get(), Loading{&fd->screen, &f->roundConfig})) return false;
     parser.reset();
+    f->fightSounds = fd->screen.sounds;
 
     LogPrintf("    Allocating explods...");
     const Settings& s = Game->settings;
-    fd->charPool = ExplodPoolCreate(s.explodMax, CharSpriteLayer());
-    if (!fd->charPool) return Fail("Can't allocate explods");
-    fd->screenPool = ExplodPoolCreate(s.sysExplodMax, nullptr);
-    if (!fd->screenPool) return Fail("Can't allocate sysexplods");
+    f->charExplods = ExplodPoolCreate(s.explodMax, f->spriteLayer);
+    if (!f->charExplods) return Fail("Can't allocate explods");
+    f->screenExplods = ExplodPoolCreate(s.sysExplodMax, nullptr);
+    if (!f->screenExplods) return Fail("Can't allocate sysexplods");
     LogPrintf("OK\n");
     return true;
 }
@@ -396,12 +406,14 @@ FightData* FightDataGet() {
 int32_t FightLoad(const char* path) {
     if (!Game) return 0;
     FightFree();
+    if (!FightVarsCreate()) return 0;
     Game->fightData = new (std::nothrow) FightData();
     if (!Game->fightData) {
         OutOfMemoryFlag = 1;
-        return Fail("Can't allocate fight data") ? 1 : 0;
+        Fail("Can't allocate fight data");
+        return 0;
     }
-    if (Load(path ? path : "", Game->fightData)) return 1;
+    if (Load(path ? path : "", Game->fightData, Fight())) return 1;
     FightFree();
     return 0;
 }
@@ -421,8 +433,13 @@ void FightFree() {
     SndTableFree(fs.sounds);
     SprSetFree(fd->fxSprites);
     AnimFree(fd->fxActions);
-    ExplodPoolFree(fd->screenPool);
-    ExplodPoolFree(fd->charPool);
+    if (FightVars* f = Fight()) {
+        ExplodPoolFree(f->screenExplods);
+        ExplodPoolFree(f->charExplods);
+        f->screenExplods = f->charExplods = nullptr;
+        f->fightSounds = nullptr;
+        f->roundConfig = RoundConfig{};
+    }
     delete fd;
     Game->fightData = nullptr;
 }

@@ -1,6 +1,6 @@
 // The [Round] part of the fight screen: the timings and sounds that drive the
 // rounds, with the defaults an absent key gives, and the round announcements.
-// FightLoad reads it into the fight screen (FightDataGet()->screen.round).
+// FightLoad reads it into Fight()->roundConfig.
 #pragma once
 
 #include <cstdint>

@@ -309,27 +309,3 @@ inline void SpanPrepared(uint16_t* d, const uint8_t* index, const uint16_t* colo
 #endif
     for (; k < n; ++k) one(k);
 }
-
-// ---- unscaled placement ----
-
-// Draws the sprite with its axis at (x, y), read mirrored in H and/or V.
-template <bool H, bool V, class Op>
-void RunUnscaled(const BlitSource& s, const BlitDest& d, int64_t x, int64_t y, const Op& op) {
-    const int64_t w = s.width;
-    const int64_t h = s.height;
-    const int64_t left = H ? x + s.axisX - w + 1 : x - s.axisX;
-    const int64_t top = V ? y + s.axisY - h + 1 : y - s.axisY;
-    if (top > d.clipBottom || top + h <= d.clipTop || left > d.clipRight || left + w <= d.clipLeft) return;
-    const int64_t r0 = std::max<int64_t>(top, d.clipTop);
-    const int64_t r1 = std::min<int64_t>(top + h - 1, d.clipBottom);
-    const int64_t c0 = std::max<int64_t>(left, d.clipLeft);
-    const int64_t c1 = std::min<int64_t>(left + w - 1, d.clipRight);
-    const int64_t n = c1 - c0 + 1;
-    const int64_t firstCol = H ? w - 1 - (c0 - left) : c0 - left;
-    for (int64_t r = r0; r <= r1; ++r) {
-        const int64_t srcRow = V ? h - 1 - (r - top) : r - top;
-        SpanRun<H ? -1 : 1>(d.pixels + r * d.pitch + c0, s.pixels + srcRow * w + firstCol, n, op,
-                            d.stream && n >= kStreamSpan);
-    }
-    BlitStreamFence(d);
-}

@@ -1,6 +1,8 @@
 // The pixel operation of each blend kind, one pixel at a time and (with SSE2)
-// eight at a time. Every operation gives the new target pixel from the old one
-// and the source colour; Colour gives the source colour of an index.
+// eight at a time, and on x86-64 also sixteen (AVX2) and thirty-two (AVX-512)
+// at a time for the paths the processor is found to run. Every operation
+// gives the new target pixel from the old one and the source colour; Colour
+// gives the source colour of an index.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,18 @@
 #define ZEMRA_BLIT_SIMD 1
 #else
 #define ZEMRA_BLIT_SIMD 0
+#endif
+
+// The wider paths are compiled function by function for their instruction
+// sets, so the program still runs on a processor with SSE2 alone; they are
+// only called once the processor is known to run them.
+#if ZEMRA_BLIT_SIMD && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZEMRA_BLIT_WIDE 1
+#define ZEMRA_AVX2 __attribute__((target("avx2")))
+#define ZEMRA_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
+#else
+#define ZEMRA_BLIT_WIDE 0
 #endif
 
 #if ZEMRA_BLIT_SIMD
@@ -52,6 +66,73 @@ inline __m128i Rgb565Scale8(__m128i c, __m128i a256) {
 }
 #endif
 
+#if ZEMRA_BLIT_WIDE
+// The same three operations on sixteen and on thirty-two pixels.
+ZEMRA_AVX2 inline __m256i Rgb565AddSat16(__m256i d, __m256i s) {
+    const __m256i mr = _mm256_set1_epi16(int16_t(kMaskR));
+    const __m256i mg = _mm256_set1_epi16(int16_t(kMaskG));
+    __m256i r = _mm256_and_si256(_mm256_adds_epu16(_mm256_and_si256(d, mr), _mm256_and_si256(s, mr)), mr);
+    __m256i g = _mm256_adds_epu16(_mm256_slli_epi16(_mm256_and_si256(d, mg), 5),
+                                  _mm256_slli_epi16(_mm256_and_si256(s, mg), 5));
+    g = _mm256_and_si256(_mm256_srli_epi16(g, 5), mg);
+    __m256i b = _mm256_srli_epi16(_mm256_adds_epu16(_mm256_slli_epi16(d, 11), _mm256_slli_epi16(s, 11)), 11);
+    return _mm256_or_si256(_mm256_or_si256(r, g), b);
+}
+
+ZEMRA_AVX2 inline __m256i Rgb565SubSat16(__m256i d, __m256i s) {
+    const __m256i mr = _mm256_set1_epi16(int16_t(kMaskR));
+    const __m256i mg = _mm256_set1_epi16(int16_t(kMaskG));
+    __m256i r = _mm256_subs_epu16(_mm256_and_si256(d, mr), _mm256_and_si256(s, mr));
+    __m256i g = _mm256_subs_epu16(_mm256_slli_epi16(_mm256_and_si256(d, mg), 5),
+                                  _mm256_slli_epi16(_mm256_and_si256(s, mg), 5));
+    g = _mm256_srli_epi16(g, 5);
+    __m256i b = _mm256_srli_epi16(_mm256_subs_epu16(_mm256_slli_epi16(d, 11), _mm256_slli_epi16(s, 11)), 11);
+    return _mm256_or_si256(_mm256_or_si256(r, g), b);
+}
+
+ZEMRA_AVX2 inline __m256i Rgb565Scale16(__m256i c, __m256i a256) {
+    const __m256i mr = _mm256_set1_epi16(int16_t(kMaskR));
+    const __m256i mg = _mm256_set1_epi16(int16_t(kMaskG));
+    const __m256i mb = _mm256_set1_epi16(int16_t(kMaskB));
+    __m256i r = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(c, mr), a256), mr);
+    __m256i g = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(c, mg), a256), mg);
+    __m256i b = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(c, mb), a256), mb);
+    return _mm256_or_si256(_mm256_or_si256(r, g), b);
+}
+
+ZEMRA_AVX512 inline __m512i Rgb565AddSat32(__m512i d, __m512i s) {
+    const __m512i mr = _mm512_set1_epi16(int16_t(kMaskR));
+    const __m512i mg = _mm512_set1_epi16(int16_t(kMaskG));
+    __m512i r = _mm512_and_si512(_mm512_adds_epu16(_mm512_and_si512(d, mr), _mm512_and_si512(s, mr)), mr);
+    __m512i g = _mm512_adds_epu16(_mm512_slli_epi16(_mm512_and_si512(d, mg), 5),
+                                  _mm512_slli_epi16(_mm512_and_si512(s, mg), 5));
+    g = _mm512_and_si512(_mm512_srli_epi16(g, 5), mg);
+    __m512i b = _mm512_srli_epi16(_mm512_adds_epu16(_mm512_slli_epi16(d, 11), _mm512_slli_epi16(s, 11)), 11);
+    return _mm512_or_si512(_mm512_or_si512(r, g), b);
+}
+
+ZEMRA_AVX512 inline __m512i Rgb565SubSat32(__m512i d, __m512i s) {
+    const __m512i mr = _mm512_set1_epi16(int16_t(kMaskR));
+    const __m512i mg = _mm512_set1_epi16(int16_t(kMaskG));
+    __m512i r = _mm512_subs_epu16(_mm512_and_si512(d, mr), _mm512_and_si512(s, mr));
+    __m512i g = _mm512_subs_epu16(_mm512_slli_epi16(_mm512_and_si512(d, mg), 5),
+                                  _mm512_slli_epi16(_mm512_and_si512(s, mg), 5));
+    g = _mm512_srli_epi16(g, 5);
+    __m512i b = _mm512_srli_epi16(_mm512_subs_epu16(_mm512_slli_epi16(d, 11), _mm512_slli_epi16(s, 11)), 11);
+    return _mm512_or_si512(_mm512_or_si512(r, g), b);
+}
+
+ZEMRA_AVX512 inline __m512i Rgb565Scale32(__m512i c, __m512i a256) {
+    const __m512i mr = _mm512_set1_epi16(int16_t(kMaskR));
+    const __m512i mg = _mm512_set1_epi16(int16_t(kMaskG));
+    const __m512i mb = _mm512_set1_epi16(int16_t(kMaskB));
+    __m512i r = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(c, mr), a256), mr);
+    __m512i g = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(c, mg), a256), mg);
+    __m512i b = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(c, mb), a256), mb);
+    return _mm512_or_si512(_mm512_or_si512(r, g), b);
+}
+#endif
+
 // kOpaque: index 0 is drawn too. kReadsDest: the result depends on the target.
 // kConstant: every index has the same colour. kSimd: Mix8 exists.
 struct OpNormal {
@@ -64,6 +145,14 @@ struct OpNormal {
     uint16_t Mix(uint16_t, uint16_t s) const { return s; }
 #if ZEMRA_BLIT_SIMD
     __m128i Mix8(__m128i, __m128i s) const {
+        return s;
+    }
+#endif
+#if ZEMRA_BLIT_WIDE
+    ZEMRA_AVX2 __m256i Mix16(__m256i, __m256i s) const {
+        return s;
+    }
+    ZEMRA_AVX512 __m512i Mix32(__m512i, __m512i s) const {
         return s;
     }
 #endif
@@ -81,6 +170,14 @@ struct AddChannels {
         return Rgb565AddSat8(d, s);
     }
 #endif
+#if ZEMRA_BLIT_WIDE
+    ZEMRA_AVX2 static __m256i Sixteen(__m256i d, __m256i s) {
+        return Rgb565AddSat16(d, s);
+    }
+    ZEMRA_AVX512 static __m512i ThirtyTwo(__m512i d, __m512i s) {
+        return Rgb565AddSat32(d, s);
+    }
+#endif
 };
 
 struct SubChannels {
@@ -88,6 +185,14 @@ struct SubChannels {
 #if ZEMRA_BLIT_SIMD
     static __m128i Eight(__m128i d, __m128i s) {
         return Rgb565SubSat8(d, s);
+    }
+#endif
+#if ZEMRA_BLIT_WIDE
+    ZEMRA_AVX2 static __m256i Sixteen(__m256i d, __m256i s) {
+        return Rgb565SubSat16(d, s);
+    }
+    ZEMRA_AVX512 static __m512i ThirtyTwo(__m512i d, __m512i s) {
+        return Rgb565SubSat32(d, s);
     }
 #endif
 };
@@ -105,6 +210,14 @@ struct OpChannels {
 #if ZEMRA_BLIT_SIMD
     __m128i Mix8(__m128i d, __m128i s) const {
         return Channels::Eight(d, s);
+    }
+#endif
+#if ZEMRA_BLIT_WIDE
+    ZEMRA_AVX2 __m256i Mix16(__m256i d, __m256i s) const {
+        return Channels::Sixteen(d, s);
+    }
+    ZEMRA_AVX512 __m512i Mix32(__m512i d, __m512i s) const {
+        return Channels::ThirtyTwo(d, s);
     }
 #endif
 };
@@ -147,6 +260,26 @@ struct OpAlpha {
             dd = Rgb565Scale8(d, _mm_set1_epi16(int16_t(destAlpha << 8)));
         }
         return Cap ? Rgb565AddSat8(s, dd) : _mm_add_epi16(s, dd);
+    }
+#endif
+#if ZEMRA_BLIT_WIDE
+    ZEMRA_AVX2 __m256i Mix16(__m256i d, __m256i s) const {
+        __m256i dd;
+        if constexpr (Dest == AlphaDest::Half) {
+            dd = _mm256_and_si256(_mm256_srli_epi16(d, 1), _mm256_set1_epi16(int16_t(kHalfMask)));
+        } else {
+            dd = Rgb565Scale16(d, _mm256_set1_epi16(int16_t(destAlpha << 8)));
+        }
+        return Cap ? Rgb565AddSat16(s, dd) : _mm256_add_epi16(s, dd);
+    }
+    ZEMRA_AVX512 __m512i Mix32(__m512i d, __m512i s) const {
+        __m512i dd;
+        if constexpr (Dest == AlphaDest::Half) {
+            dd = _mm512_and_si512(_mm512_srli_epi16(d, 1), _mm512_set1_epi16(int16_t(kHalfMask)));
+        } else {
+            dd = Rgb565Scale32(d, _mm512_set1_epi16(int16_t(destAlpha << 8)));
+        }
+        return Cap ? Rgb565AddSat32(s, dd) : _mm512_add_epi16(s, dd);
     }
 #endif
 };

@@ -1,6 +1,6 @@
 #include "graphics/render/blit_scaled.h"
 
-#include "graphics/render/blit_core.h"
+#include "graphics/render/blit_wide.h"
 #include "services/core/util.h"
 
 namespace {

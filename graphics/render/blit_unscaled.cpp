@@ -1,6 +1,6 @@
 #include "graphics/render/blit_unscaled.h"
 
-#include "graphics/render/blit_core.h"
+#include "graphics/render/blit_wide.h"
 
 namespace {
 

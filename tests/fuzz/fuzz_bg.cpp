@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/render/render_target.h"
 #include "graphics/scene/bg.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/text/parser.h"
 #include "tests/support/air_text.h"
-#include "tests/support/blit_reference.h"
 #include "tests/support/blit_scene.h"
 
 namespace {
@@ -34,13 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BgSet* set = BgLoad(parser, "", "BG", Sprites(), nullptr);
     TPFree(parser);
     if (!set) return 0;
-    RefFrame frame;
-    frame.width = 48;
-    frame.height = 32;
-    frame.pixels.assign(48 * 32, 0);
-    frame.clipRight = 47;
-    frame.clipBottom = 31;
-    SpriteSet* target = RefMakeTarget(frame);
+    BlitScene target(48, 32);
     BgReset(set);
     const float scales[] = {1.0f, 0.5f};
     const float cameras[] = {0.0f, -75.5f};
@@ -54,7 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     BgFindElemById(set, 1);
     BgFree(set);
-    SprSetFree(target);
-    Target = RenderTarget{};
     return 0;
 }

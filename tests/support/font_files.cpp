@@ -97,11 +97,15 @@ Font* FontLoadBytes(const std::string& bytes, const char* directory, int32_t req
     return font;
 }
 
-Font* FontLoadBlocks() {
+std::string FntBlocksFile() {
     const Pixels image = ColumnImage(5, 6, {241, 241, 241, 242, 242});
     const Rgb rgb = TestRgb256();
     const std::string def = "[Def]\nsize = 4,6\nspacing = 1,2\ncolors = 16\n[Map]\nA 0 3\nB 3 2\n";
-    return FontLoadBytes(FntV1Write(PcxWrite8(5, 6, image, &rgb), def));
+    return FntV1Write(PcxWrite8(5, 6, image, &rgb), def);
+}
+
+Font* FontLoadBlocks() {
+    return FontLoadBytes(FntBlocksFile());
 }
 
 void FuzzOneFont(const uint8_t* data, size_t size) {

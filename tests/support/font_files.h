@@ -61,6 +61,8 @@ Font* FontLoadBytes(const std::string& bytes, const char* directory = "", int32_
 // indexes 241 and 242: colours 1 and 2 of each 16-colour bank), size 4,6,
 // spacing 1,2; null on failure.
 Font* FontLoadBlocks();
+// The bytes of that font's file.
+std::string FntBlocksFile();
 
 // One fuzz input as a font file: loaded from memory and, when it loads,
 // measured and printed into a small frame in every wrap mode.

@@ -32,12 +32,12 @@ class FightAnnounceTest : public TempDirTest {
 protected:
     // The text of the element's explod in the screen pool, "-" when it has none.
     std::string Shown(const MotifElem& element) {
-        ExplodPool* pool = w_.Data().screenPool;
+        ExplodPool* pool = w_.Fight().screenExplods;
         int32_t i = ExplodFind(pool, element.uniqueId, element.ownerId);
         return i < 0 ? "-" : pool->explods[size_t(i)].text;
     }
     void Update(int32_t state, int32_t tick) {
-        ExplodPoolClear(w_.Data().screenPool);
+        ExplodPoolClear(w_.Fight().screenExplods);
         RoundState& r = w_.Fight().round;
         r.state = state;
         r.stateTick = tick;
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(FightAnnounceTest, EachAnnouncementAtItsTick) {
     ASSERT_TRUE(w_.loaded());
-    RoundConfig& r = w_.Screen().round;
+    RoundConfig& r = w_.Fight().roundConfig;
     RoundState& round = w_.Fight().round;
     round.roundNo = 2;
     round.introCounter = 11;
@@ -84,7 +84,7 @@ TEST_F(FightAnnounceTest, EachAnnouncementAtItsTick) {
     EXPECT_NE(Shown(r.to), "-");
 
     // Nothing of the intro or the fight element in a demo.
-    w_.Fight().demoFight = 1;
+    w_.Fight().demo.running = 1;
     Update(kRoundIntro, 0);
     Update(kRoundFight, 6);
     EXPECT_EQ(Shown(r.roundDefault), "-");
@@ -92,7 +92,7 @@ TEST_F(FightAnnounceTest, EachAnnouncementAtItsTick) {
 }
 
 TEST_F(FightAnnounceTest, WinTextsNameTheWinners) {
-    RoundConfig& r = w_.Screen().round;
+    RoundConfig& r = w_.Fight().roundConfig;
     RoundState& round = w_.Fight().round;
     w_.AddPlayer(1);
     w_.AddPlayer(2);

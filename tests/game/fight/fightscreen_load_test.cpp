@@ -27,6 +27,7 @@ protected:
         return FightLoad("fight/fight.def");
     }
     FightScreen& Screen() { return FightDataGet()->screen; }
+    RoundConfig& Round() { return world_.Fight().roundConfig; }
 
     FightWorld world_;
 };
@@ -45,14 +46,17 @@ TEST_F(FightLoadTest, LoadsWhatTheFilesGroupNames) {
     EXPECT_EQ(fd.screen.fonts[1], nullptr);
     EXPECT_EQ(fd.screen.actions, nullptr) << "no animation groups";
     EXPECT_EQ(fd.fxScale, 1.0f);
-    ASSERT_NE(fd.charPool, nullptr);
-    ASSERT_NE(fd.screenPool, nullptr);
-    EXPECT_EQ(fd.charPool->capacity, 40);
-    EXPECT_EQ(fd.screenPool->capacity, 30);
-    EXPECT_EQ(fd.display, 0);
+    FightVars& f = world_.Fight();
+    ASSERT_NE(f.charExplods, nullptr);
+    ASSERT_NE(f.screenExplods, nullptr);
+    EXPECT_EQ(f.charExplods->capacity, 40);
+    EXPECT_EQ(f.screenExplods->capacity, 30);
+    EXPECT_EQ(f.fightSounds, nullptr);
 
     FightFree();
     EXPECT_EQ(FightDataGet(), nullptr);
+    EXPECT_EQ(f.charExplods, nullptr);
+    EXPECT_EQ(f.screenExplods, nullptr);
     FightFree();  // nothing left to free
 }
 
@@ -124,7 +128,7 @@ TEST_F(FightLoadTest, RoundValuesAndTheirDefaults) {
     KeyedText text = FightScreenText();
     text.RemoveGroup("Round").Empty("Round").Remove("Time", "framespercount");
     ASSERT_EQ(Load(text), 1) << ErrorMessage.c_str();
-    const RoundConfig& r = Screen().round;
+    const RoundConfig& r = Round();
     EXPECT_EQ(r.matchWins, 2);
     EXPECT_EQ(r.matchMaxDrawGames, 1);
     EXPECT_EQ(r.startWaitTime, 30);
@@ -159,7 +163,7 @@ TEST_F(FightLoadTest, RoundValuesAndTheirDefaults) {
         .Set("Round", "DKO.spr", "3,0")
         .Set("Time", "framespercount", "0");
     ASSERT_EQ(Load(text), 1) << ErrorMessage.c_str();
-    const RoundConfig& s = Screen().round;
+    const RoundConfig& s = Round();
     EXPECT_EQ(s.matchWins, 3);
     EXPECT_EQ(s.roundSndTime, 25) << "round.sndtime follows round.time";
     EXPECT_EQ(s.fightSndTime, 9);
@@ -183,7 +187,7 @@ TEST_F(FightLoadTest, TextRulesOfRoundComboAndWinIcons) {
     KeyedText text = FightScreenText();
     text.Set("Round", "round.default.text", "\"Round %%i of 100%%\"").Set("WinIcon", "useiconupto", "12");
     ASSERT_EQ(Load(text), 1) << ErrorMessage.c_str();
-    EXPECT_EQ(Screen().round.roundDefault.text, "Round %i of 100%");
+    EXPECT_EQ(Round().roundDefault.text, "Round %i of 100%");
     EXPECT_EQ(Screen().useIconUpTo, 9);
     // One combo definition for both sides: side 2 mirrored and right-aligned.
     const FightCombo* c = Screen().combos;

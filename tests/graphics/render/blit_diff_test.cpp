@@ -3,6 +3,7 @@
 // exactly the same frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render/blit_simd.h"
 #include "graphics/render/render_target.h"
 #include "graphics/render/sine_table.h"
 #include "graphics/sprite/sprite_set.h"
@@ -126,20 +128,32 @@ RefFrame FrameWithClip(std::mt19937& rng, int32_t w, int32_t h, int clip) {
     return f;
 }
 
-class BlitDiff : public ::testing::Test {
+// Every test runs on each vector path the processor has.
+class BlitDiff : public ::testing::TestWithParam<BlitPath> {
 protected:
     void SetUp() override {
+        if (!BlitPathSet(GetParam())) GTEST_SKIP() << "this processor lacks the path";
         ASSERT_EQ(GfxInitSineTable(), 1);
         Harness::totalRuns = 0;
         Harness::totalChanged = 0;
     }
     void TearDown() override {
+        BlitPathSet(BlitPathBest());
+        if (IsSkipped()) return;
         EXPECT_GT(Harness::totalChanged, Harness::totalRuns / 8) << "of " << Harness::totalRuns << " draws";
         GfxFreeSineTable();
     }
 };
 
-TEST_F(BlitDiff, UnscaledEveryKindFlipAndEdge) {
+std::string PathName(const ::testing::TestParamInfo<BlitPath>& info) {
+    const char* const names[] = {"Sse2", "Avx2", "Avx512"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BlitDiff, ::testing::Values(kBlitPathSse2, kBlitPathAvx2, kBlitPathAvx512),
+                         PathName);
+
+TEST_P(BlitDiff, UnscaledEveryKindFlipAndEdge) {
     std::mt19937 rng(11);
     const int32_t xs[] = {-100, -3, 1, 40, 78, 90};
     const int32_t ys[] = {-100, -4, 2, 30, 57, 70};
@@ -172,7 +186,7 @@ TEST_F(BlitDiff, UnscaledEveryKindFlipAndEdge) {
     }
 }
 
-TEST_F(BlitDiff, ScaledEveryKindFlipAndEdge) {
+TEST_P(BlitDiff, ScaledEveryKindFlipAndEdge) {
     std::mt19937 rng(12);
     const float xs[] = {-100.5f, -3.3f, 0.5f, 40.7f, 78.2f};
     const float ys[] = {-90.25f, -4.6f, 2.5f, 30.3f, 57.75f};
@@ -212,7 +226,7 @@ TEST_F(BlitDiff, ScaledEveryKindFlipAndEdge) {
     }
 }
 
-TEST_F(BlitDiff, ScaledSizes) {
+TEST_P(BlitDiff, ScaledSizes) {
     std::mt19937 rng(13);
     const float scales[] = {0.05f, 0.3f, 0.5f, 0.9f, 1.0f, 1.37f, 2.0f, 3.1f, 7.5f};
     const float positions[][2] = {{0, 0},         {10.5f, 10.5f},  {20.49f, 5.51f}, {3.7f, 40.2f},
@@ -250,7 +264,7 @@ TEST_F(BlitDiff, ScaledSizes) {
     }
 }
 
-TEST_F(BlitDiff, RotatedEveryKindFormAngleAndEdge) {
+TEST_P(BlitDiff, RotatedEveryKindFormAngleAndEdge) {
     std::mt19937 rng(14);
     const float angles[] = {0,   0.1f,   30,  45,     89.9f,  90,  137.3f,
                             180, 225.7f, 270, 300.5f, 359.9f, -30, 720.5f};
@@ -304,9 +318,44 @@ TEST_F(BlitDiff, RotatedEveryKindFormAngleAndEdge) {
     }
 }
 
+// Sprite rows wider than the vector paths' blocks, unscaled: rows of solid
+// colour, rows with holes, rows with transparent stretches longer than a
+// block, each cut at every edge of the clip.
+TEST_P(BlitDiff, UnscaledWideRows) {
+    std::mt19937 rng(18);
+    RefSprite sprite = RefRandomSprite(rng, 333, 90, 100, 40, 0);
+    for (int32_t y = 0; y < sprite.height; ++y) {
+        uint8_t* row = sprite.pixels.data() + size_t(y) * size_t(sprite.width);
+        if (y % 4 == 1) std::fill(row + 70, row + 200, 0);
+        if (y % 4 == 2) {
+            for (int32_t x = int32_t(rng() % 9); x < sprite.width; x += 1 + int32_t(rng() % 40)) row[x] = 0;
+        }
+    }
+    Harness h(sprite, FrameWithClip(rng, 700, 200, 1));
+    const auto blends = Blends(true, false);
+    const int32_t xs[] = {-150, 3, 101, 350, 604, 690};
+    for (int flip = 0; flip < 4; ++flip) {
+        const bool fh = flip & 1, fv = flip & 2;
+        for (const RefBlend& b : blends) {
+            for (int32_t x : xs) {
+                for (int32_t y : {-20, 60, 170}) {
+                    h.Run([&](SpriteSet* set) { return FastBlitUnscaled(set, b, fh, fv, x, y); },
+                          [&](RefFrame& f, const RefSprite& s) { RefBlitUnscaled(f, s, b, fh, fv, x, y); },
+                          [&] {
+                              std::ostringstream o;
+                              o << "wide unscaled flip " << flip << " " << Describe(b) << " at " << x << ","
+                                << y;
+                              return o.str();
+                          });
+                }
+            }
+        }
+    }
+}
+
 // Pictures larger than the tiles the turned blitters draw in, and wide
 // spans for the scaled strips.
-TEST_F(BlitDiff, LargePictures) {
+TEST_P(BlitDiff, LargePictures) {
     std::mt19937 rng(16);
     Harness h(RefRandomSprite(rng, 300, 170, 140, 90, 30), FrameWithClip(rng, 1300, 500, 1));
     const std::vector<RefBlend> blends = {{RefKind::Normal}, {RefKind::AddAlpha, 100, 150}};
@@ -339,7 +388,7 @@ TEST_F(BlitDiff, LargePictures) {
 
 // A target too large for the caches is written with streaming stores on long
 // solid spans; the frame must not change for it.
-TEST_F(BlitDiff, StreamingTarget) {
+TEST_P(BlitDiff, StreamingTarget) {
     std::mt19937 rng(17);
     RefSprite wide = RefRandomSprite(rng, 1500, 40, 3, 5, 0);
     Harness h(wide, FrameWithClip(rng, 4096, 2048, 1));
@@ -365,7 +414,7 @@ TEST_F(BlitDiff, StreamingTarget) {
 }
 
 // Random draws over the whole family with a fixed seed.
-TEST_F(BlitDiff, RandomDraws) {
+TEST_P(BlitDiff, RandomDraws) {
     std::mt19937 rng(15);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     const auto blends = Blends(true, true);
