@@ -182,6 +182,7 @@ SpriteSet* FightLoadTeammateFace(const char* folder, const char* defFile, const 
 float FightMotifScale();
 
 // Drawing and the per-frame steps of the bars (game loop, also on skipped frames).
+void FightDraw(int32_t layer);
 void FightDrawLifebar(Player* player, const FightLifebar* bar, int32_t layer);
 void FightDrawPowerbar(int32_t playerNo, Player* player, int32_t leftX, int32_t rightX, int32_t layer);
 void FightLifebarUpdate(Player* player);

@@ -1,6 +1,6 @@
 // Any bytes as a fight-screen definition beside the files of the tests' fight
-// screen; whatever loads shows its bars and combo counters over a small frame
-// and is freed.
+// screen; whatever loads draws its layers, bars and combo counters over a
+// small frame and is freed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +23,8 @@ bool Setup() {
     static GameVars game;
     Game = &game;
     game.settings.sound = 0;
+    game.slotCount = 4;
+    game.players.assign(5, nullptr);
     FightVarsCreate();
     FightScreenInstallImports();
     GfxInitSineTable();
@@ -51,8 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.lifeMax = 1000;
     p.power = p.powerShown = 1500;
     p.powerMax = 3000;
+    Player q = p;
+    Game->players[1] = &p;
+    Game->players[2] = &q;
+    Fight()->teams[1].lineupCount = 2;
+    Fight()->round.wins[0] = 2;
+    Fight()->round.timer = 1234;
     FightScreen& fs = FightDataGet()->screen;
     for (int32_t layer = 0; layer < 3; ++layer) {
+        FightDraw(layer);
         FightDrawLifebar(&p, &fs.lifebars[layer % 2], layer);
         FightDrawLifebar(&p, &fs.simulLifebars[layer], layer);
         FightDrawPowerbar(1, &p, fs.powerbars[0].rangeX[0], fs.powerbars[0].rangeX[1], layer);
@@ -63,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FightComboDraw(side);
     }
     FightAnnouncerUpdate();
+    Game->players[1] = Game->players[2] = nullptr;
     FightFree();
     SprSetFree(target);
     Target = RenderTarget{};
