@@ -10,6 +10,7 @@
 #include "game/fight/fightscreen.h"
 #include "graphics/render/render_target.h"
 #include "graphics/render/sine_table.h"
+#include "graphics/sprite/sprite_set.h"
 #include "services/core/gamevars.h"
 #include "tests/support/blit_reference.h"
 #include "tests/support/fight_screen_files.h"
