@@ -37,6 +37,8 @@ int Fail(const char* text) {
     return 0;
 }
 
+void FreeSystemFonts();
+
 }  // namespace
 
 int GameVarsInit() {
@@ -100,9 +102,7 @@ void GameVarsFree() {
     if (!Game) return;
     GameVars& g = *Game;
     TextRingFree(g.console);
-    if (g.optionsFont && g.optionsFont != g.smallFont) FontFree(g.optionsFont);
-    FontFree(g.smallFont);
-    FontFree(g.debugFont);
+    FreeSystemFonts();
     SelectFreeCharTable();
     SelectVarsFree();
     delete g.palList;
@@ -121,9 +121,22 @@ int32_t GameOptionsFontHeight(int32_t gameHeight) {
     return 30;
 }
 
+namespace {
+
+void FreeSystemFonts() {
+    GameVars& g = *Game;
+    if (g.optionsFont && g.optionsFont != g.smallFont) FontFree(g.optionsFont);
+    FontFree(g.smallFont);
+    FontFree(g.debugFont);
+    g.optionsFont = g.smallFont = g.debugFont = nullptr;
+}
+
+}  // namespace
+
 int GameLoadSystemFonts() {
     if (!Game) return 0;
     GameVars& g = *Game;
+    FreeSystemFonts();
     g.debugFont = FontLoadFile("font/f-4x6.def", 0);
     if (!g.debugFont) {
         ErrorMessage.Set("f-4x6.def");
