@@ -41,6 +41,7 @@ struct PauseRecord {
     int32_t pauseBg;        // the stage background stands still
     int32_t endCmdBufTime;
 };
+struct FightData;
 struct PalList;
 struct Player;
 struct SpriteSet;
@@ -104,12 +105,24 @@ struct GameVars {
     // entries), and whether a helper was made this tick.
     std::vector<uint8_t> ranThisTick;
     int32_t helperCreatedThisTick = 0;
+    // The collision pass: the players it lists this tick, null-terminated,
+    // and their count; and the serial number of the next HitDef application,
+    // unique in the run.
+    static constexpr int32_t kHitPassListMax = 64;
+    Player* hitPassList[kHitPassListMax + 1] = {};
+    int32_t hitPassCount = 0;
+    int32_t hitDefSerial = 0;
 
     // Drawing: the frame buffer every screen composes into (made by the
     // start-up) and the palette registry of a fight (made by the start-up,
     // filled per match).
     SpriteSet* frameBuffer = nullptr;
     PalList* palList = nullptr;
+
+    // The fight data: the fight screen's definition and state, the common
+    // effects and the two explod pools (owned by the game, made by FightLoad:
+    // game/fight/fightscreen.h).
+    FightData* fightData = nullptr;
 
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;
