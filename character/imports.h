@@ -94,6 +94,11 @@ struct CharacterImports {
     ShakeRecord* (*envShake)();
     PalFxEffect* (*stageBgPalFx)();
     PalFxEffect* (*screenPalFx)();
+    // The stage's [Bound] left and right (stage units), and the victory-quote
+    // choice of a line-up member (team, line-up, member).
+    int32_t (*stageLeftBound)();
+    int32_t (*stageRightBound)();
+    void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 };
 
 extern CharacterImports CharacterImport;
@@ -166,3 +171,6 @@ int32_t CharTeamRoundsWon(int32_t side);
 ShakeRecord* CharEnvShake();  // null when not available
 PalFxEffect* CharStageBgPalFx();
 PalFxEffect* CharScreenPalFx();
+int32_t CharStageLeftBound();
+int32_t CharStageRightBound();
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);
