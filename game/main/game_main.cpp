@@ -16,6 +16,7 @@
 #include "game/fight/fight_vars.h"
 #include "game/game_imports.h"
 #include "game/main/startup.h"
+#include "game/screens/motif.h"
 #include "game/screens/select_file.h"
 #include "graphics/render/prim.h"
 #include "graphics/render/render_target.h"
@@ -115,6 +116,31 @@ void InitGraphics() {
     LogPrintf("OK\n");
 }
 
+// Storyboards the motif names are looked for beside it first.
+void PlayMotifStoryboard(const std::string& name) {
+    if (name.empty()) return;
+    std::string path;
+    if (!PathFindFile(name, &path, nullptr, nullptr)) path = name;
+    ErrorMessage.Clear();
+    SceneStoryboardPlay(path.c_str());
+}
+
+void LoadSelectFile(const std::string& name) {
+    LogPrintf("Initializing select screen...");
+    if (!SelectOpen(name.c_str())) {
+        ErrorMessage.Append("\nCannot load char select data in ");
+        ErrorMessage.Append(name);
+        FatalExit();
+    }
+    LogPrintf("finding characters...");
+    if (!SelectLoad()) {
+        ErrorMessage.Append("\nError finding characters/stages in ");
+        ErrorMessage.Append(name);
+        FatalExit();
+    }
+    LogPrintf("OK\n");
+}
+
 }  // namespace
 
 std::string GameWorkDir(std::string cwd) {
@@ -186,6 +212,7 @@ void GameInit(StartupArgs args, int32_t* menuMode) {
 
     LogPrintf("Setting callbacks...");
     GameInstallImports();
+    MotifInstallImports();
     PlayerInstallServicesImports();
     TrigInstall();
     LogPrintf("OK\n");
@@ -225,8 +252,12 @@ void GameInit(StartupArgs args, int32_t* menuMode) {
 
     LogPrintf("Loading system...\n");
     if (!args.motif.empty()) GameMotifPath(args.motif, &Game->motifDir, &Game->motifFile);
-    // The motif (and with it the fight screen) is read here by MotifLoad once
-    // it exists; its failure ends the start.
+    if (!MotifLoad()) {
+        ErrorMessage.Append("\nError loading system data:");
+        ErrorMessage.Append(Game->motifDir);
+        ErrorMessage.Append(Game->motifFile);
+        FatalExit();
+    }
     SndSetVolumes(-1, s.masterWavVolume);
     LogPrintf("System loaded OK\n");
 }
@@ -251,9 +282,11 @@ void GameDeinit(int32_t menuMode) {
         SelectFreeStages();
         LogPrintf("OK\n");
     }
-    // The fight data and the motif are freed here once they exist.
+    // The fight data is freed here once it exists.
     LogPrintf("Freeing fight data...OK\n");
-    LogPrintf("Freeing system data...OK\n");
+    LogPrintf("Freeing system data...");
+    MotifFree();
+    LogPrintf("OK\n");
     LogPrintf("Freeing game variables...");
     GameVarsFree();
     LogPrintf("OK\n");
@@ -305,17 +338,17 @@ int GameMain(int argc, char** argv) {
     if (!args.storyboard.empty()) {
         SceneStoryboardPlay(args.storyboard.c_str());
     } else {
-        // Menu mode plays the motif's logo storyboard here once the motif exists.
+        if (menuMode) PlayMotifStoryboard(MotifGet()->logoStoryboard);
         LogPrintf("Initializing character info...");
         if (!SelectAllocCharTable()) FatalExit();
         LogPrintf("OK\n");
-        if (!menuMode) {
+        if (menuMode) {
+            LoadSelectFile(MotifGet()->selectFile);
+        } else {
             LogPrintf("Playing quick VS.\n");
             // GameQuickVsSetup builds both teams from the command line here
             // once the match flow exists.
         }
-        // In menu mode the select file the motif names is opened and read
-        // here (SelectOpen, SelectLoad) once the motif exists.
         LogPrintf("\nEntering main loop");
         LogPrintf("\n");
         // GameMainLoop (menu mode) runs here once the match flow exists.

@@ -21,6 +21,7 @@
 #include "services/core/text_ring.h"
 #include "tests/support/config_text.h"
 #include "tests/support/font_files.h"
+#include "tests/support/motif_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -170,7 +171,8 @@ TEST_F(GameVarsTest, SystemFontsWithTheSmallFontStandingInForTheOptionsFont) {
     EXPECT_EQ(Fight()->smallFont, Game->smallFont);
 }
 
-// A small install: the configuration and the two system fonts.
+// A small install: the configuration, the two system fonts and a motif with
+// its fight screen and an empty select file.
 class GameMainTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -179,6 +181,7 @@ protected:
         WriteConfig(config);
         WriteFile("font/f-4x6.def", FntBlocksFile());
         WriteFile("font/f-6x9.def", FntBlocksFile());
+        WriteMotif("data", MotifText());
     }
     void TearDown() override { LogReset(); }
 
@@ -225,10 +228,13 @@ TEST_F(GameMainTest, ARunStartsEveryServiceInOrderAndShutsDownCleanly) {
                         "Loading options...\n",
                         "Options loaded OK\n",
                         "Loading system...\n",
+                        "  Load system file system.def...OK\n",
+                        "  Fight data loaded OK\n",
                         "System loaded OK\n",
                         "Initialize OK\n",
                         "Set up graphics...timer...OK\n",
                         "Initializing character info...OK\n",
+                        "Initializing select screen...finding characters...OK\n",
                         "\nEntering main loop\n",
                         "Returned from main loop\n",
                         "Deinitializing...\n",
@@ -253,6 +259,7 @@ TEST_F(GameMainTest, ARunStartsEveryServiceInOrderAndShutsDownCleanly) {
 TEST_F(GameMainTest, AQuickMatchAndAStoryboardRunTakeTheirOwnPaths) {
     ASSERT_EQ(Run({"-nosound", "kfm", "vex"}), 0);
     EXPECT_NE(Log().find("Playing quick VS.\n"), std::string::npos);
+    EXPECT_EQ(Log().find("Initializing select screen"), std::string::npos);
     EXPECT_EQ(Log().find("Freeing select screen"), std::string::npos);
     LogReset();
 
@@ -303,6 +310,14 @@ TEST_F(GameMainTest, AFailedStartEndsWithTheReason) {
     SetUp();
     remove("font/f-6x9.def");
     EXPECT_EXIT(Run({"-nosound"}), testing::ExitedWithCode(1), "Can't load fonts.*f-6x9.def");
+    SetUp();
+    EXPECT_EXIT(Run({"-nosound", "-r", "elsewhere"}), testing::ExitedWithCode(1),
+                "Error loading system data:data/elsewhere/system.def");
+    remove("data/select.def");
+    EXPECT_EXIT(Run({"-nosound"}), testing::ExitedWithCode(1), "Cannot load char select data in select.def");
+    WriteFile("data/select.def", "[Characters]\n");
+    EXPECT_EXIT(Run({"-nosound"}), testing::ExitedWithCode(1),
+                "Could not locate Options group.\nError finding characters/stages in select.def");
 }
 
 }  // namespace
