@@ -165,3 +165,39 @@ int32_t CharStageAutoTurn() {
 int32_t CharGameIsSpecialScreen() {
     return Call(CharacterImport.gameIsSpecialScreen, 0);
 }
+ActionSet* CharFightFxAnims() {
+    return Call(CharacterImport.fightFxAnims, static_cast<ActionSet*>(nullptr));
+}
+SpriteSet* CharFightFxSprites() {
+    return Call(CharacterImport.fightFxSprites, static_cast<SpriteSet*>(nullptr));
+}
+float CharFightFxScale() {
+    return Call(CharacterImport.fightFxScale, 1.0f);
+}
+SndTable* CharFightCommonSounds() {
+    return Call(CharacterImport.fightCommonSounds, static_cast<SndTable*>(nullptr));
+}
+void CharComboAdd(int32_t side, int32_t hits) {
+    if (CharacterImport.comboAdd) CharacterImport.comboAdd(side, hits);
+}
+int32_t CharTeamRoundsWon(int32_t side) {
+    return Call(CharacterImport.teamRoundsWon, 0, side);
+}
+ShakeRecord* CharEnvShake() {
+    return Call(CharacterImport.envShake, static_cast<ShakeRecord*>(nullptr));
+}
+PalFxEffect* CharStageBgPalFx() {
+    return Call(CharacterImport.stageBgPalFx, static_cast<PalFxEffect*>(nullptr));
+}
+PalFxEffect* CharScreenPalFx() {
+    return Call(CharacterImport.screenPalFx, static_cast<PalFxEffect*>(nullptr));
+}
+int32_t CharStageLeftBound() {
+    return Call(CharacterImport.stageLeftBound, 0);
+}
+int32_t CharStageRightBound() {
+    return Call(CharacterImport.stageRightBound, 0);
+}
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote) {
+    if (CharacterImport.victoryQuoteSet) CharacterImport.victoryQuoteSet(team, lineup, member, quote);
+}

@@ -5,8 +5,13 @@
 
 #include <cstdint>
 
+struct ActionSet;
 struct ExplodPool;
+struct PalFxEffect;
+struct ShakeRecord;
+struct SndTable;
 struct SpriteLayer;
+struct SpriteSet;
 
 struct CharacterImports {
     // Coordinates.
@@ -74,6 +79,26 @@ struct CharacterImports {
     // The stage's autoturn setting; 1 while a posing scene runs.
     int32_t (*stageAutoTurn)();
     int32_t (*gameIsSpecialScreen)();
+
+    // The fight screen's common effects (hit sparks and the common explods)
+    // with their scale, and its common sounds.
+    ActionSet* (*fightFxAnims)();
+    SpriteSet* (*fightFxSprites)();
+    float (*fightFxScale)();
+    SndTable* (*fightCommonSounds)();
+    // The combo counter of a team side, and the rounds a side has won.
+    void (*comboAdd)(int32_t side, int32_t hits);
+    int32_t (*teamRoundsWon)(int32_t side);
+    // The game's running screen shake, and the palette effects of the stage
+    // background and of the whole screen.
+    ShakeRecord* (*envShake)();
+    PalFxEffect* (*stageBgPalFx)();
+    PalFxEffect* (*screenPalFx)();
+    // The stage's [Bound] left and right (stage units), and the victory-quote
+    // choice of a line-up member (team, line-up, member).
+    int32_t (*stageLeftBound)();
+    int32_t (*stageRightBound)();
+    void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 };
 
 extern CharacterImports CharacterImport;
@@ -137,3 +162,15 @@ int32_t CharVersionFromDateKey(const char* text);
 int32_t CharVersionFromEngineKey(const char* text);
 int32_t CharStageAutoTurn();
 int32_t CharGameIsSpecialScreen();
+ActionSet* CharFightFxAnims();
+SpriteSet* CharFightFxSprites();
+float CharFightFxScale();  // 1 when not available
+SndTable* CharFightCommonSounds();
+void CharComboAdd(int32_t side, int32_t hits);
+int32_t CharTeamRoundsWon(int32_t side);
+ShakeRecord* CharEnvShake();  // null when not available
+PalFxEffect* CharStageBgPalFx();
+PalFxEffect* CharScreenPalFx();
+int32_t CharStageLeftBound();
+int32_t CharStageRightBound();
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);

@@ -3,7 +3,10 @@
 #include "character/imports.h"
 #include "game/fight/camera.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/rand.h"
 #include "game/fight/stage.h"
+#include "game/fight/tick.h"
+#include "game/screens/motif.h"
 #include "graphics/effect/shadow.h"
 #include "graphics/imports.h"
 #include "services/core/gamevars.h"
@@ -45,6 +48,19 @@ int32_t ScreenRight() {
     return f ? f->stage.screenRight : 0;
 }
 
+int32_t LeftBound() {
+    FightVars* f = Fight();
+    return f ? f->stage.leftBound : 0;
+}
+int32_t RightBound() {
+    FightVars* f = Fight();
+    return f ? f->stage.rightBound : 0;
+}
+ShakeRecord* EnvShakeRecord() {
+    FightVars* f = Fight();
+    return f ? &f->camera.shake : nullptr;
+}
+
 void CameraPos(float* x, float* y) {
     *x = *CameraPosX();
     *y = *CameraPosY();
@@ -60,6 +76,111 @@ int32_t StageShadow(ShadowSettings* shadow, int32_t* reflection) {
     shadow->fadeFar = st.shadowFadeRange[1];
     *reflection = st.reflectionIntensity;
     return 1;
+}
+
+FightVars& F() {
+    return *Fight();
+}
+RoundState& R() {
+    return Fight()->round;
+}
+int32_t Side(int32_t side) {
+    return side == 2 ? 1 : 0;
+}
+
+int32_t RoundStateOf() {
+    return Fight() ? R().state : 0;
+}
+int32_t RoundTick() {
+    return Fight() ? R().stateTick : 0;
+}
+int32_t OverHitTime() {
+    return Fight() ? F().roundConfig.overHitTime : 0;
+}
+int32_t RoundNo() {
+    return Fight() ? R().roundNo : 0;
+}
+int32_t MatchNo() {
+    return Fight() ? R().matchNo : 0;
+}
+int32_t MatchOver() {
+    return Fight() ? R().matchDecided : 0;
+}
+int32_t EndKind() {
+    return Fight() ? R().koType : 0;
+}
+int32_t WinningSide() {
+    return Fight() ? R().winner : 0;
+}
+int32_t NoKo() {
+    return Fight() ? F().noKo : 0;
+}
+int32_t LineupCount(int32_t side) {
+    return Fight() ? F().teams[Side(side)].lineupCount : 0;
+}
+int32_t LineupMode(int32_t side, int32_t lineup) {
+    if (!Fight() || lineup < 0 || lineup >= kTeamLineups) return 0;
+    return F().teams[Side(side)].lineups[lineup].teamMode == kTeamModeSimul ? 1 : 0;
+}
+int32_t ArcadeSide() {
+    return Fight() ? F().arcadeSide : 0;
+}
+int32_t SurvivalSide() {
+    return Fight() ? F().survivalSide : 0;
+}
+int32_t GameTypeOf() {
+    return Fight() ? F().gameType : 0;
+}
+int32_t SceneTakesInput() {
+    return Fight() ? F().playerInput : 1;
+}
+int32_t ScreenMode() {
+    return Fight() ? F().screenMode : 0;
+}
+int32_t IntroCounter() {
+    return Fight() ? R().introCounter : 0;
+}
+int32_t RoundDisplayTime() {
+    return Fight() ? F().roundConfig.roundTime : 0;
+}
+int32_t IntroSkipRequested() {
+    return Fight() ? R().introSkip : 0;
+}
+void IntroSkipRequest(int32_t speed) {
+    if (!Fight()) return;
+    R().introSkip = 1;
+    F().greyBars = GreyBars{1, 0, speed};
+}
+int32_t ScenePhase() {
+    return Fight() ? R().scenePhase : 0;
+}
+void ScenePhaseSet(int32_t phase, int32_t tick) {
+    if (!Fight()) return;
+    R().scenePhase = phase;
+    R().sceneTick = tick;
+}
+int32_t OverWinTime() {
+    return Fight() ? F().roundConfig.overWinTime : 0;
+}
+int32_t WinPoseEndTick() {
+    return Fight() ? R().winPoseEnd : 0;
+}
+void WinPoseSkip(int32_t tick) {
+    if (!Fight()) return;
+    R().stateTick = tick;
+    R().winPoseSkip = 1;
+}
+SpriteLayer* Layer() {
+    return Fight() ? F().spriteLayer : nullptr;
+}
+ExplodPool* CharExplods() {
+    return Fight() ? F().charExplods : nullptr;
+}
+ExplodPool* ScreenExplods() {
+    return Fight() ? F().screenExplods : nullptr;
+}
+int32_t AutoTurn() {
+    return Fight() ? F().stage.autoTurn : 0;
 }
 
 }  // namespace
@@ -81,10 +202,46 @@ void GameInstallImports() {
     c.cameraUpdate = CameraUpdate;
     c.versionFromDateKey = VersionFromDateKey;
     c.versionFromEngineKey = VersionFromEngineKey;
+    c.stageLeftBound = LeftBound;
+    c.stageRightBound = RightBound;
+    c.envShake = EnvShakeRecord;
+    c.randNextMatch = RandNextMatch;
+    c.roundState = RoundStateOf;
+    c.roundTick = RoundTick;
+    c.roundOverHitTime = OverHitTime;
+    c.roundNo = RoundNo;
+    c.matchNo = MatchNo;
+    c.matchOver = MatchOver;
+    c.roundEndKind = EndKind;
+    c.roundWinningSide = WinningSide;
+    c.noKo = NoKo;
+    c.teamLineupCount = LineupCount;
+    c.teamLineupMode = LineupMode;
+    c.arcadeSide = ArcadeSide;
+    c.survivalSide = SurvivalSide;
+    c.gameType = GameTypeOf;
+    c.sceneTakesInput = SceneTakesInput;
+    c.screenMode = ScreenMode;
+    c.introCounter = IntroCounter;
+    c.roundDisplayTime = RoundDisplayTime;
+    c.introSkipRequested = IntroSkipRequested;
+    c.introSkipRequest = IntroSkipRequest;
+    c.scenePhase = ScenePhase;
+    c.scenePhaseSet = ScenePhaseSet;
+    c.overWinTime = OverWinTime;
+    c.winPoseEndTick = WinPoseEndTick;
+    c.winPoseSkip = WinPoseSkip;
+    c.spriteLayer = Layer;
+    c.charExplodPool = CharExplods;
+    c.stageAutoTurn = AutoTurn;
+    c.gameIsSpecialScreen = GameIsSpecialScreen;
 
     GraphicsImports& g = GraphicsImport;
     g.cameraOriginX = CameraOriginX;
     g.cameraOriginY = CameraOriginY;
     g.cameraPos = CameraPos;
     g.stageShadow = StageShadow;
+    g.screenExplodPool = ScreenExplods;
+
+    MotifInstallImports();
 }

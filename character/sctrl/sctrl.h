@@ -2,6 +2,7 @@
 // codes, its compilation and its execution on a player.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -132,6 +133,10 @@ constexpr int32_t kSCtrlBitStateChanged = 4;
 // Parameters that must tell an absent key apart from every value default to
 // the most negative float; an evaluation to exactly it skips the assignment.
 constexpr float kSCtrlUnset = -3.4028235e38f;
+// The same marker for a parameter that is evaluated as an int.
+constexpr int32_t kSCtrlUnsetInt = INT32_MIN;
+// mindist and maxdist of a hit definition that gives none.
+constexpr int32_t kHitDistUnset = -1025;
 
 // Compiles the controller group the parser stands on into the statedef's
 // controller table under (type, index). 1, or 0 with the reason in

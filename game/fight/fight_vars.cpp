@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "graphics/render/sprite_layer.h"
 #include "graphics/scene/bg.h"
 #include "services/core/error_state.h"
 #include "services/core/gamevars.h"
@@ -13,9 +14,27 @@ FightVars* Fight() {
 int FightVarsCreate() {
     if (!Game) return 0;
     if (Game->fight) return 1;
-    Game->fight = new (std::nothrow) FightVars();
-    if (!Game->fight) {
+    FightVars* f = new (std::nothrow) FightVars();
+    if (!f) {
         OutOfMemoryFlag = 1;
+        ErrorMessage.Set("Out of memory.");
+        return 0;
+    }
+    Game->fight = f;
+    f->spriteLayer = SprLayerCreate(Game->settings.layeredSpriteMax);
+    if (!f->spriteLayer) {
+        ErrorMessage.Set("Can't create priority sprites layer 1.");
+        FightVarsFree();
+        return 0;
+    }
+    f->gameAnims = GameAnimArrayCreate();
+    if (!f->gameAnims) {
+        ErrorMessage.Set("Can't create persistent animation array.");
+        FightVarsFree();
+        return 0;
+    }
+    if (!IntArrayInit(&f->events, kGameEventRingSize)) {
+        FightVarsFree();
         return 0;
     }
     return 1;
@@ -26,6 +45,9 @@ void FightVarsFree() {
     if (!f) return;
     BgFree(f->stageBg);
     BgmStop(&f->stage.music);
+    SprLayerFree(f->spriteLayer);
+    GameAnimArrayFree(f->gameAnims);
+    EventRingFree(&f->events);
     delete f;
     Game->fight = nullptr;
 }

@@ -161,7 +161,7 @@ bool ReadMusic(TextParser* p, FightVars& f) {
         if (TPGetString(p, "bgmusic", &file)) TPUnquote(&file);
         TPGetInt(p, "bgvolume", &st.music.volumeOffset);
     }
-    if (f.demoFight && !f.demoPlayBgm) return true;
+    if (f.demo.running && !f.demo.playBgm) return true;
     return BgmLoad(file.c_str(), &st.music, 1) != 0;
 }
 
@@ -224,7 +224,7 @@ int StageLoad() {
     LogPrintf("OK\n");
 
     Game->playerIdCounter = 0;
-    // The current line-up of both teams becomes 0 with the teams of the match flow.
+    f->teams[0].currentLineup = f->teams[1].currentLineup = 0;
     LogPrintf("  Allocating helpers...");
     if (!AllocHelperSlots()) {
         ErrorMessage.Append("\nCan't create helper characters");

@@ -11,7 +11,11 @@
 #include "services/config/settings.h"
 #include "services/sound/music.h"
 
+struct CharTable;
 struct FightVars;
+struct SelectVars;
+struct Font;
+struct Motif;
 
 // The global AssertSpecial flags, by index into GameVars::globalSpecial.
 enum : int32_t {
@@ -37,6 +41,7 @@ struct PauseRecord {
     int32_t pauseBg;        // the stage background stands still
     int32_t endCmdBufTime;
 };
+struct FightData;
 struct PalList;
 struct Player;
 struct SpriteSet;
@@ -51,6 +56,9 @@ struct GameVars {
     // ending in "/".
     std::string motifFile;
     std::string motifDir;
+    // The motif itself (owned by the game, made by MotifLoad:
+    // game/screens/motif.h).
+    Motif* motif = nullptr;
 
     // Timing: ticks since start-up (advanced by the game loop unless paused,
     // never reset per match) and the frame pacing. frameSkip is -1 for
@@ -97,6 +105,13 @@ struct GameVars {
     // entries), and whether a helper was made this tick.
     std::vector<uint8_t> ranThisTick;
     int32_t helperCreatedThisTick = 0;
+    // The collision pass: the players it lists this tick, null-terminated,
+    // and their count; and the serial number of the next HitDef application,
+    // unique in the run.
+    static constexpr int32_t kHitPassListMax = 64;
+    Player* hitPassList[kHitPassListMax + 1] = {};
+    int32_t hitPassCount = 0;
+    int32_t hitDefSerial = 0;
 
     // Drawing: the frame buffer every screen composes into (made by the
     // start-up) and the palette registry of a fight (made by the start-up,
@@ -104,8 +119,15 @@ struct GameVars {
     SpriteSet* frameBuffer = nullptr;
     PalList* palList = nullptr;
 
+    // The fight data: the fight screen's definition and state, the common
+    // effects and the two explod pools (owned by the game, made by FightLoad:
+    // game/fight/fightscreen.h).
+    FightData* fightData = nullptr;
+
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;
+    // The debug console's font (owned; made by the start-up).
+    Font* debugFont = nullptr;
 
     // Test modes: ticks run as fast as the machine allows.
     int32_t unthrottled = 0;
@@ -120,6 +142,12 @@ struct GameVars {
     // The game's own groups (stage, camera, rounds, fight loop), owned by the
     // game: game/fight/fight_vars.h.
     FightVars* fight = nullptr;
+
+    // The character table (character/char/char_slot.h) and the select file's
+    // records: select cells, stage list, arcade order (game/screens/select_file.h).
+    // Made by the start-up.
+    CharTable* charTable = nullptr;
+    SelectVars* select = nullptr;
 };
 
 // Null until start-up allocates the block and again after it is freed.

@@ -168,6 +168,7 @@ TEST_F(SCtrlCompileTest, VictoryQuoteNeedsVersionOne) {
 
 // Every name of the table compiles to a code that the executor routes to a
 // family, and the code names the type back.
+// (The group also holds the one key a ReversalDef requires.)
 TEST_F(SCtrlCompileTest, EveryTypeNameReachesAFamily) {
     const char* names[] = {
         "null",
@@ -265,7 +266,11 @@ TEST_F(SCtrlCompileTest, EveryTypeNameReachesAFamily) {
     EXPECT_EQ(std::size(names), 91u);
     for (const char* name : names) {
         SCtrl s{};
-        TextParserPtr p = ParseDefText(std::string("[State 0]\ntype = ") + name + "\nvalue = 1\n");
+        // With the keys that some types require.
+        TextParserPtr p =
+            ParseDefText(std::string("[State 0]\ntype = ") + name +
+                         "\nvalue = 1\nreversal.attr = SCA, AA\nv = 1\nstateno = 1\nstatetype = S\n"
+                         "flag = noko\n");
         TPGroupByIndex(p.get(), 0);
         ErrorMessage.Clear();
         EXPECT_EQ(SCtrlParseType(p.get(), &s, &cd_), 1) << name << ": " << ErrorMessage.c_str();

@@ -326,8 +326,8 @@ TEST_F(StageMusicTest, MusicComesFromTheGroupOrTheOverride) {
 
     // A demo fight that does not play music loads none.
     world_.Fight().stageMusicOverride.clear();
-    world_.Fight().demoFight = 1;
-    world_.Fight().demoPlayBgm = 0;
+    world_.Fight().demo.running = 1;
+    world_.Fight().demo.playBgm = 0;
     ASSERT_EQ(Load(text), 1);
     EXPECT_EQ(St().music.kind, kBgmNone);
 }

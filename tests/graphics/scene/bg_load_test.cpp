@@ -331,6 +331,9 @@ TEST_F(BgLoadTest, FaultsFailTheLoadWithTheirMessage) {
         {BgText().Def().Parallax("1", 1, 0, {{"xscale", "0, 1"}}),
          "Missing or invalid width or xscale for parallax in [BG 1]."},
         {BgText().Def().Parallax("1", 2, 0, {{"width", "4, 8"}}), "Can't init parallax in [BG 1]."},
+        // Rows far wider than any screen would only exhaust memory.
+        {BgText().Def().Parallax("1", 1, 0, {{"width", "100000000, 100000000"}}),
+         "Can't init parallax in [BG 1]."},
         {BgText().Def().Normal("1", 0, 0).Ctrl("a", "null").Group("BGCtrl b", {{"value", "1"}}),
          "\n1/2 [BGCtrl b]: Missing \"type\" parameter.\nError reading bg control data"},
         {BgText().Def().Normal("1", 0, 0).Ctrl("a", "spin"),

@@ -113,8 +113,14 @@ TEST_F(StoryboardPlayerTest, LetterboxKeepsTheStoryboardsShape) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         UseFrame(c.width, c.height);
+        GfxSetRenderTarget(frame_);
         Play(StoryboardText().Info(320, 240).Def().Append(air).Scene(
             "", {{"end.time", "1"}, {"layer0.anim", "1"}}));
+        // The caller gets its own clip back, not the letterbox.
+        EXPECT_EQ(Target.clipLeft, 0);
+        EXPECT_EQ(Target.clipTop, 0);
+        EXPECT_EQ(Target.clipRight, c.width - 1);
+        EXPECT_EQ(Target.clipBottom, c.height - 1);
         const int scale = c.width == 320 ? 1 : 2;
         EXPECT_EQ(SceneIdIndex(FramePixel(frame_, c.x, c.y)), 1);
         EXPECT_EQ(SceneIdIndex(FramePixel(frame_, c.x + scale - 1, c.y + scale - 1)), 1);

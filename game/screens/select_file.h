@@ -1,0 +1,87 @@
+// The select file: the characters of the select grid with their arcade
+// settings, read into the character table; the stage list; the arcade order
+// drawn from the table for each arcade run; and the palette bookkeeping that
+// keeps two players of one character on different palettes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/screens/select_cell.h"
+#include "services/text/parser.h"
+
+struct CharSlot;
+struct Team;
+
+constexpr int32_t kStageDisplayNameMax = 79;
+constexpr int32_t kArcadeOrderGroups = 10;
+constexpr int32_t kArcadeOrderSpare = 30;  // the order's room beyond the table's capacity
+
+struct StageListEntry {
+    std::string path;
+    std::string displayName;
+};
+
+// Character indexes ended by -1; consecutive entries, as many as the opponent
+// team has members, make one match.
+struct ArcadeOrder {
+    std::vector<int32_t> entries;  // room for the table's capacity + 30
+    int32_t length = 0;
+    int32_t progress = 0;  // the first entry of the current match
+    int32_t matches = 0;   // matches played in the run
+};
+
+struct SelectVars {
+    // The select grid, sized by the motif (SelectCellsAlloc), filled by SelectLoad.
+    int32_t rows = 0;
+    int32_t columns = 0;
+    std::vector<SelectCell> cells;
+    // The motif's localcoord width, which portraits are scaled to.
+    int32_t motifWidth = 320;
+    std::vector<StageListEntry> stages;
+    ArcadeOrder arcade;
+    // Per order group: matches against a lone fighter, and against a team.
+    int32_t arcadeMaxMatches[kArcadeOrderGroups] = {};
+    int32_t teamMaxMatches[kArcadeOrderGroups] = {};
+    // The select file between SelectOpen and SelectLoad.
+    TextParserPtr parser;
+};
+
+// Game->select: made by the start-up with the game variables; 1, or 0 out of
+// memory. Freeing it frees the cells' portraits and the stage list too.
+int SelectVarsCreate();
+void SelectVarsFree();
+SelectVars* Select();  // null before SelectVarsCreate (or without Game)
+
+// Makes rows x columns empty cells (the old ones and their portraits freed);
+// 1, or 0 out of memory. Rows and columns below 1 give no cells.
+int SelectCellsAlloc(int32_t rows, int32_t columns);
+void SelectCellsFree();
+
+// Makes the character table (32 entries) and the arcade order (62); 1, or 0
+// with "Out of memory".
+int SelectAllocCharTable();
+// Frees the table, its loaded characters' entries and the arcade order.
+void SelectFreeCharTable();
+// Room for one more entry at the table's end, growing the table by 8 and the
+// arcade order with it; the entry is cleared (boss -1). The caller counts it
+// in. Null with "Out of memory".
+CharSlot* SelectPrepareCharSlot();
+// Frees the stage list.
+void SelectFreeStages();
+
+// Finds the select file (beside the motif first) and parses it; 1, or 0 with
+// the reason in ErrorMessage.
+int SelectOpen(const char* name);
+// Reads the opened select file into the cells, the character table and the
+// stage list, then releases it; 1, or 0 with the reason in ErrorMessage.
+int SelectLoad();
+
+// Takes a palette of the character for a player who wants palette index
+// wanted (0 to 11): that one when it is free, else (from the first half's
+// place of it) the next free one of the first six, then of the last six,
+// else 0. The index taken; a player who gives one up sets its bit again.
+int32_t SelectPickPalette(int32_t character, int32_t wanted);
+// Every character's palettes become free again.
+void SelectResetChars();

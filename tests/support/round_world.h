@@ -1,0 +1,42 @@
+// A fight on top of the script world's players, for tests of the round state
+// machine, the fight tick and the game loop: the game's own groups and
+// imports, a 320x240 stage with start positions -70 and 70, two single teams
+// of one member each (Kaede as player 1, Bruno as player 2) that need
+// match.wins rounds, the screen-wide palette effect and a 640x480 frame
+// buffer as the render target.
+#pragma once
+
+#include <cstdint>
+
+#include "game/fight/fight_vars.h"
+#include "tests/support/script_world.h"
+
+struct SpriteSet;
+
+class RoundWorld {
+public:
+    RoundWorld();
+    ~RoundWorld();
+    RoundWorld(const RoundWorld&) = delete;
+    RoundWorld& operator=(const RoundWorld&) = delete;
+
+    FightVars& Fight() { return *Game->fight; }
+    RoundState& Round() { return Game->fight->round; }
+    ScriptWorld& Script() { return script_; }
+    Player* P(int32_t slot) { return script_.At(slot); }
+
+    // What the player tick does to a player whose life has run out.
+    static void KnockOut(Player* p);
+    // ... and what it does once the fall is over.
+    static void LieDown(Player* p);
+    // Calls RoundStateUpdate until the round state is `state` (at most limit
+    // calls): the number of calls, or -1.
+    int32_t UpdateUntilState(int32_t state, int32_t limit = 2000);
+    // The screen-wide multiplier (red).
+    static int32_t ScreenMul();
+
+private:
+    ScriptWorld script_;
+    SpriteSet* frame_ = nullptr;
+    CharacterImports scriptImports_;
+};
