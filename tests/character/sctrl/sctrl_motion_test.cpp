@@ -173,7 +173,8 @@ TEST(MotionControllers, HitState) {
         {"type = HitBy\nvalue = SCA", Nothing, hitBy(7, 0, all, 0)},
         {"type = HitBy\nvalue2 = SCA, NA\ntime = 30", Nothing, hitBy(all, 0, 7 | 8, 29)},
         {"type = NotHitBy\nvalue = SCA\ntime = 5", Nothing, hitBy(4088, 4, all, 0)},
-        {"type = NotHitBy\nvalue = S, AA, AT, AP", Nothing, hitBy(4095 & ~(1 | 8 | 16 | 32 | 64 | 128 | 256 | 512 | 1024 | 2048), 0, all, 0)},
+        {"type = NotHitBy\nvalue = S, AA, AT, AP", Nothing,
+         hitBy(4095 & ~(1 | 8 | 16 | 32 | 64 | 128 | 256 | 512 | 1024 | 2048), 0, all, 0)},
         {"type = HitVelSet\nx = 1\ny = 1", gotHit,
          [](Scene& s) {
              EXPECT_FLOAT_EQ(s.p->velX, 2.0f - 3.5f);
@@ -255,7 +256,8 @@ TEST(MotionControllers, LoadErrors) {
     };
     for (const char* text : failing) {
         std::string error = ControllerLoadError(text);
-        EXPECT_NE(error.find("\nError parsing [State 0, tested]"), std::string::npos) << text << ": " << error;
+        EXPECT_NE(error.find("\nError parsing [State 0, tested]"), std::string::npos)
+            << text << ": " << error;
     }
     for (const char* text : {"type = HitBy\nvalue = SCA, NA, XY", "type = Turn\nvalue = 1", "type = Gravity"})
         EXPECT_EQ(ControllerLoadError(text), "") << text;

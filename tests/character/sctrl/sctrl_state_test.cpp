@@ -61,8 +61,7 @@ TEST(StateControllers, StateChanges) {
          [](Scene& s) { EXPECT_EQ(PlayerActionNo(s.p), 0); }, "attempted change to negative anim"},
         // The opponent behind: ChangeState turns a standing player with
         // control towards it, SelfState does not.
-        {"type = ChangeState\nvalue = 200\nctrl = 0", Behind,
-         [](Scene& s) { EXPECT_EQ(s.p->facing, -1); }},
+        {"type = ChangeState\nvalue = 200\nctrl = 0", Behind, [](Scene& s) { EXPECT_EQ(s.p->facing, -1); }},
         {"type = SelfState\nvalue = 200", Behind,
          [](Scene& s) {
              EXPECT_EQ(s.p->stateNo, 200);
@@ -71,7 +70,8 @@ TEST(StateControllers, StateChanges) {
         {"type = SelfState\nvalue = -1", Nothing, [](Scene& s) { EXPECT_EQ(s.p->stateNo, 0); },
          "attempted to selfstate to negative state"},
         {"type = CtrlSet\nvalue = 0", Nothing, [](Scene& s) { EXPECT_EQ(s.p->ctrl, 0); }},
-        {"type = CtrlSet\nvalue = 5", [](Scene& s) { s.p->ctrl = 0; }, [](Scene& s) { EXPECT_EQ(s.p->ctrl, 1); }},
+        {"type = CtrlSet\nvalue = 5", [](Scene& s) { s.p->ctrl = 0; },
+         [](Scene& s) { EXPECT_EQ(s.p->ctrl, 1); }},
         {"type = StateTypeSet\nstatetype = air\nmovetype = h\nphysics = C", Nothing,
          [](Scene& s) {
              EXPECT_EQ(s.p->stateType, kStateTypeAir);
@@ -138,12 +138,14 @@ TEST(StateControllers, TagInBringsThePartner) {
 TEST(StateControllers, Variables) {
     const Row rows[] = {
         {"type = VarSet\nv = 3\nvalue = 7", Nothing, [](Scene& s) { EXPECT_EQ(s.p->var[3], 7); }},
-        {"type = VarSet\nfv = 2\nvalue = 1.5", Nothing, [](Scene& s) { EXPECT_FLOAT_EQ(s.p->fvar[2], 1.5f); }},
+        {"type = VarSet\nfv = 2\nvalue = 1.5", Nothing,
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.p->fvar[2], 1.5f); }},
         {"type = VarSet\nvar(3) = 5", Nothing, [](Scene& s) { EXPECT_EQ(s.p->var[3], 5); }},
         {"type = VarSet\nFVar(2)=0.5", Nothing, [](Scene& s) { EXPECT_FLOAT_EQ(s.p->fvar[2], 0.5f); }},
         {"type = VarSet\nsysvar(1) = var(0) * 2", [](Scene& s) { s.p->var[0] = 9; },
          [](Scene& s) { EXPECT_EQ(s.p->sysvar[1], 18); }},
-        {"type = VarSet\nsysfvar ( 4 ) = 2.25", Nothing, [](Scene& s) { EXPECT_FLOAT_EQ(s.p->sysfvar[4], 2.25f); }},
+        {"type = VarSet\nsysfvar ( 4 ) = 2.25", Nothing,
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.p->sysfvar[4], 2.25f); }},
         {"type = VarAdd\nsysfvar(2) = 3", [](Scene& s) { s.p->sysfvar[2] = 1.0f; },
          [](Scene& s) { EXPECT_FLOAT_EQ(s.p->sysfvar[2], 4.0f); }},
         {"type = VarAdd\nv = 3\nvalue = -2", [](Scene& s) { s.p->var[3] = 10; },
@@ -151,7 +153,8 @@ TEST(StateControllers, Variables) {
         {"type = VarAdd\nfv = 39\nvalue = 0.5", [](Scene& s) { s.p->fvar[39] = 1.0f; },
          [](Scene& s) { EXPECT_FLOAT_EQ(s.p->fvar[39], 1.5f); }},
         // A value without an index writes var(0).
-        {"type = VarSet\nvalue = 4", [](Scene& s) { s.p->var[0] = 9; }, [](Scene& s) { EXPECT_EQ(s.p->var[0], 0); }},
+        {"type = VarSet\nvalue = 4", [](Scene& s) { s.p->var[0] = 9; },
+         [](Scene& s) { EXPECT_EQ(s.p->var[0], 0); }},
         {"type = VarSet\nv = 60\nvalue = 1", Nothing, [](Scene& s) { EXPECT_EQ(s.p->var[0], 0); },
          "set var out of range (60)"},
         {"type = VarSet\nfv = 40\nvalue = 1", Nothing, Nothing, "set var out of range (40)"},
@@ -165,21 +168,21 @@ TEST(StateControllers, Variables) {
 TEST(StateControllers, RandomAndRangeOfVariables) {
     auto random = [](int32_t r) { return [r](Scene& s) { s.world->GameState().random = r; }; };
     const Row rows[] = {
-        {"type = VarRandom\nv = 1\nrange = 10, 5", random(3), [](Scene& s) { EXPECT_EQ(s.p->var[1], 5 + 3); }},
-        {"type = VarRandom\nv = 1\nrange = 5, 10", random(9), [](Scene& s) { EXPECT_EQ(s.p->var[1], 5 + 3); }},
+        {"type = VarRandom\nv = 1\nrange = 10, 5", random(3),
+         [](Scene& s) { EXPECT_EQ(s.p->var[1], 5 + 3); }},
+        {"type = VarRandom\nv = 1\nrange = 5, 10", random(9),
+         [](Scene& s) { EXPECT_EQ(s.p->var[1], 5 + 3); }},
         {"type = VarRandom\nv = 2\nrange = 7", random(20), [](Scene& s) { EXPECT_EQ(s.p->var[2], 20 % 8); }},
         {"type = VarRandom\nv = 2", random(2500), [](Scene& s) { EXPECT_EQ(s.p->var[2], 2500 % 1001); }},
         // The span of a wide range does not fit in 32 bits.
         {"type = VarRandom\nv = 3\nrange = -2000000000, 2000000000", random(2000000001),
          [](Scene& s) { EXPECT_EQ(s.p->var[3], 1); }},
         {"type = VarRandom\nv = 60", Nothing, Nothing, "randomized var out of range (60)"},
-        {"type = VarRangeSet\nvalue = 3",
-         Nothing,
+        {"type = VarRangeSet\nvalue = 3", Nothing,
          [](Scene& s) {
              for (int i = 0; i < kPlayerVarCount; ++i) EXPECT_EQ(s.p->var[i], 3) << i;
          }},
-        {"type = VarRangeSet\nfvalue = 1.5",
-         Nothing,
+        {"type = VarRangeSet\nfvalue = 1.5", Nothing,
          [](Scene& s) {
              for (int i = 0; i < kPlayerFvarCount; ++i) EXPECT_FLOAT_EQ(s.p->fvar[i], 1.5f) << i;
          }},
@@ -237,7 +240,8 @@ TEST(StateControllers, LifePowerAndMultipliers) {
         {"type = LifeSet\nvalue = 300", Nothing, [](Scene& s) { EXPECT_EQ(s.p->life, 300); }},
         {"type = LifeSet\nvalue = 5000", Nothing, [](Scene& s) { EXPECT_EQ(s.p->life, 1000); }},
         // A positive LifeAdd heals, a negative one damages through the defence.
-        {"type = LifeAdd\nvalue = 100", [](Scene& s) { s.p->life = 500; }, [](Scene& s) { EXPECT_EQ(s.p->life, 600); }},
+        {"type = LifeAdd\nvalue = 100", [](Scene& s) { s.p->life = 500; },
+         [](Scene& s) { EXPECT_EQ(s.p->life, 600); }},
         {"type = LifeAdd\nvalue = -100", [](Scene& s) { s.p->defenceMul = 2.0f; },
          [](Scene& s) { EXPECT_EQ(s.p->life, 1000 - 200); }},
         {"type = LifeAdd\nvalue = -100\nabsolute = 1", [](Scene& s) { s.p->defenceMul = 2.0f; },
@@ -266,11 +270,14 @@ TEST(StateControllers, LifePowerAndMultipliers) {
          }},
         {"type = AttackMulSet\nvalue = 1", [](Scene& s) { s.p->attackMul = 3.0f; },
          [](Scene& s) { EXPECT_FLOAT_EQ(s.p->attackMul, 1.0f); }},
-        {"type = AttackMulSet\nvalue = 1.5", Nothing, [](Scene& s) { EXPECT_FLOAT_EQ(s.p->attackMul, 1.5f); }},
+        {"type = AttackMulSet\nvalue = 1.5", Nothing,
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.p->attackMul, 1.5f); }},
         // The defence multiplier holds while the player is being hit; the
         // tick of a player that is not puts it back.
-        {"type = DefenceMulSet\nvalue = 0.5", BeingHit, [](Scene& s) { EXPECT_FLOAT_EQ(s.p->defenceMul, 0.5f); }},
-        {"type = DefenceMulSet\nvalue = 0.5", Nothing, [](Scene& s) { EXPECT_FLOAT_EQ(s.p->defenceMul, 1.0f); }},
+        {"type = DefenceMulSet\nvalue = 0.5", BeingHit,
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.p->defenceMul, 0.5f); }},
+        {"type = DefenceMulSet\nvalue = 0.5", Nothing,
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.p->defenceMul, 1.0f); }},
         {"type = HitAdd\nvalue = 3",
          [](Scene& s) {
              s.p->stateTime = 1;  // past the entry, which clears the counters
@@ -304,7 +311,9 @@ TEST(StateControllers, RoundFlagsQuotesAndTheEndOfAHelper) {
              s.p->lineupIndex = 1;
              s.p->memberIndex = 0;
          },
-         [](Scene& s) { EXPECT_EQ(s.world->GameState().victoryQuotes, std::vector<std::string>{"0 1 0 2"}); }},
+         [](Scene& s) {
+             EXPECT_EQ(s.world->GameState().victoryQuotes, std::vector<std::string>{"0 1 0 2"});
+         }},
         {"type = VictoryQuote",
          [](Scene& s) {
              s.p->var[58] = 0;
@@ -317,11 +326,12 @@ TEST(StateControllers, RoundFlagsQuotesAndTheEndOfAHelper) {
     RunControllerRows(rows);
 
     // A destroyed helper runs nothing more.
-    auto s = FireController("type = DestroySelf\ntrigger1 = var(58) = 1\n[State 0]\ntype = VarSet\nv = 1\nvalue = 1",
-                            [](Scene& sc) {
-                                sc.p->var[58] = 0;
-                                sc.world->AddHelper(sc.p, 1)->var[58] = 1;
-                            });
+    auto s = FireController(
+        "type = DestroySelf\ntrigger1 = var(58) = 1\n[State 0]\ntype = VarSet\nv = 1\nvalue = 1",
+        [](Scene& sc) {
+            sc.p->var[58] = 0;
+            sc.world->AddHelper(sc.p, 1)->var[58] = 1;
+        });
     ASSERT_TRUE(s);
     Player* h = s->world->At(5);
     EXPECT_EQ(h->active, 0);
@@ -354,7 +364,8 @@ TEST(StateControllers, LoadErrors) {
     };
     for (const auto& c : cases) {
         std::string error = ControllerLoadError(c.text);
-        EXPECT_NE(error.find("\nError parsing [State 0, tested]"), std::string::npos) << c.text << ": " << error;
+        EXPECT_NE(error.find("\nError parsing [State 0, tested]"), std::string::npos)
+            << c.text << ": " << error;
         // The controller's own message comes first; without one, the group's.
         EXPECT_EQ(error.rfind(std::string(c.message) + "\nError parsing", 0), 0u) << c.text << ": " << error;
     }
@@ -376,7 +387,8 @@ TEST(StateControllers, VarRangeSetWithoutAValueIsFatal) {
     {
         LoaderThread thread;
         thread.Run([&] {
-            TextParserPtr parser = ParseDefText("[Statedef 0]\n[State 0]\ntype = VarRangeSet\ntrigger1 = 1\n");
+            TextParserPtr parser =
+                ParseDefText("[Statedef 0]\n[State 0]\ntype = VarRangeSet\ntrigger1 = 1\n");
             table = StateLoadDefs(parser.get(), nullptr);
         });
     }
