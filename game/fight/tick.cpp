@@ -10,6 +10,7 @@
 #include "character/player/player_screen.h"
 #include "character/player/player_tick.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
@@ -277,7 +278,9 @@ int32_t GameTick() {
         if (Player* p = Active(s)) PlayerScreenPosUpdate(p);
     }
     GameAnimUpdateAll(f.gameAnims);
-    // The fight screen's combo keep-alive (FightComboKeepAlive) goes here.
+    for (int32_t slot = g.firstActive; slot <= g.lastActive; ++slot) {
+        if (Player* p = Active(slot)) FightComboKeepAlive(p);
+    }
     if (ExplodPool* pool = f.charExplods) {
         for (int32_t i = 0; i < pool->capacity; ++i) ExplodUpdate(i, pool);
     }
