@@ -1,5 +1,6 @@
 // The state, variable, life and power controllers, each fired once on the
 // test fighter.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -372,16 +373,16 @@ TEST(StateControllers, LoadErrors) {
     EXPECT_EQ(ControllerLoadError("type = StateTypeSet\nstatetype = C\nmovetype = I\nphysics = A"), "");
 }
 
+// VarRangeSet without a value ends the program.
+TEST(StateControllersDeathTest, VarRangeSetWithoutAValueEndsTheProgram) {
+    EXPECT_EXIT(ControllerLoadError("type = VarRangeSet\nfirst = 1"), ::testing::ExitedWithCode(1),
+                ::testing::HasSubstr("Error message: VarRangeSet value not specified.\n"));
+}
+
 struct FatalStop {};
 
-// VarRangeSet without a value ends the program; on a loading thread the
-// report waits for the main thread instead.
-TEST(StateControllers, VarRangeSetWithoutAValueIsFatal) {
-    ScriptFatalHook = [] { throw FatalStop{}; };
-    ErrorMessage.Clear();
-    EXPECT_THROW(ControllerLoadError("type = VarRangeSet\nfirst = 1"), FatalStop);
-    EXPECT_STREQ(ErrorMessage.c_str(), "VarRangeSet value not specified.");
-
+// On a loading thread the report waits for the main thread, and the load fails.
+TEST(StateControllers, VarRangeSetWithoutAValueOnALoadingThreadWaitsForTheMainThread) {
     ScriptLoadFatalClear();
     StateDefTable* table = nullptr;
     {
@@ -394,6 +395,7 @@ TEST(StateControllers, VarRangeSetWithoutAValueIsFatal) {
     }
     EXPECT_EQ(table, nullptr);
     EXPECT_EQ(ScriptLoadFatalPending(), 1);
+    ScriptFatalHook = [] { throw FatalStop{}; };
     ErrorMessage.Clear();
     EXPECT_THROW(ScriptLoadFatalRaise(), FatalStop);
     EXPECT_STREQ(ErrorMessage.c_str(), "VarRangeSet value not specified.");
