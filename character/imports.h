@@ -86,14 +86,15 @@ struct CharacterImports {
     SpriteSet* (*fightFxSprites)();
     float (*fightFxScale)();
     SndTable* (*fightCommonSounds)();
-    // The combo counter of a team side, and the rounds a side has won.
-    void (*comboAdd)(int32_t side, int32_t hits);
-    int32_t (*teamRoundsWon)(int32_t side);
-    // The game's running screen shake, and the palette effects of the stage
+    // The rounds a side has won, and the palette effects of the stage
     // background and of the whole screen.
-    ShakeRecord* (*envShake)();
+    int32_t (*teamRoundsWon)(int32_t side);
     PalFxEffect* (*stageBgPalFx)();
     PalFxEffect* (*screenPalFx)();
+    // The game's running screen shake, the fight screen's combo counter of a
+    // team side.
+    ShakeRecord* (*screenShake)();
+    void (*fightComboAdd)(int32_t side, int32_t hits);
 };
 
 extern CharacterImports CharacterImport;
@@ -161,8 +162,8 @@ ActionSet* CharFightFxAnims();
 SpriteSet* CharFightFxSprites();
 float CharFightFxScale();  // 1 when not available
 SndTable* CharFightCommonSounds();
-void CharComboAdd(int32_t side, int32_t hits);
 int32_t CharTeamRoundsWon(int32_t side);
-ShakeRecord* CharEnvShake();  // null when not available
 PalFxEffect* CharStageBgPalFx();
 PalFxEffect* CharScreenPalFx();
+ShakeRecord* CharScreenShake();  // never null: a spare record when not available
+void CharFightComboAdd(int32_t side, int32_t hits);
