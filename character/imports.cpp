@@ -1,6 +1,5 @@
 #include "character/imports.h"
 
-#include "character/fight/shake.h"
 #include "services/core/gamevars.h"
 
 CharacterImports CharacterImport;
@@ -13,7 +12,6 @@ R Call(R (*fn)(A...), R otherwise, B... args) {
 }
 
 float CameraZero[2] = {0.0f, 0.0f};
-ShakeRecord SpareShake;
 
 }  // namespace
 
@@ -179,8 +177,14 @@ float CharFightFxScale() {
 SndTable* CharFightCommonSounds() {
     return Call(CharacterImport.fightCommonSounds, static_cast<SndTable*>(nullptr));
 }
+void CharComboAdd(int32_t side, int32_t hits) {
+    if (CharacterImport.comboAdd) CharacterImport.comboAdd(side, hits);
+}
 int32_t CharTeamRoundsWon(int32_t side) {
     return Call(CharacterImport.teamRoundsWon, 0, side);
+}
+ShakeRecord* CharEnvShake() {
+    return Call(CharacterImport.envShake, static_cast<ShakeRecord*>(nullptr));
 }
 PalFxEffect* CharStageBgPalFx() {
     return Call(CharacterImport.stageBgPalFx, static_cast<PalFxEffect*>(nullptr));
@@ -188,10 +192,12 @@ PalFxEffect* CharStageBgPalFx() {
 PalFxEffect* CharScreenPalFx() {
     return Call(CharacterImport.screenPalFx, static_cast<PalFxEffect*>(nullptr));
 }
-ShakeRecord* CharScreenShake() {
-    ShakeRecord* s = Call(CharacterImport.screenShake, static_cast<ShakeRecord*>(nullptr));
-    return s ? s : &SpareShake;
+int32_t CharStageLeftBound() {
+    return Call(CharacterImport.stageLeftBound, 0);
 }
-void CharFightComboAdd(int32_t side, int32_t hits) {
-    if (CharacterImport.fightComboAdd) CharacterImport.fightComboAdd(side, hits);
+int32_t CharStageRightBound() {
+    return Call(CharacterImport.stageRightBound, 0);
+}
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote) {
+    if (CharacterImport.victoryQuoteSet) CharacterImport.victoryQuoteSet(team, lineup, member, quote);
 }

@@ -86,15 +86,19 @@ struct CharacterImports {
     SpriteSet* (*fightFxSprites)();
     float (*fightFxScale)();
     SndTable* (*fightCommonSounds)();
-    // The rounds a side has won, and the palette effects of the stage
-    // background and of the whole screen.
+    // The combo counter of a team side, and the rounds a side has won.
+    void (*comboAdd)(int32_t side, int32_t hits);
     int32_t (*teamRoundsWon)(int32_t side);
+    // The game's running screen shake, and the palette effects of the stage
+    // background and of the whole screen.
+    ShakeRecord* (*envShake)();
     PalFxEffect* (*stageBgPalFx)();
     PalFxEffect* (*screenPalFx)();
-    // The game's running screen shake, the fight screen's combo counter of a
-    // team side.
-    ShakeRecord* (*screenShake)();
-    void (*fightComboAdd)(int32_t side, int32_t hits);
+    // The stage's [Bound] left and right (stage units), and the victory-quote
+    // choice of a line-up member (team, line-up, member).
+    int32_t (*stageLeftBound)();
+    int32_t (*stageRightBound)();
+    void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 };
 
 extern CharacterImports CharacterImport;
@@ -162,8 +166,11 @@ ActionSet* CharFightFxAnims();
 SpriteSet* CharFightFxSprites();
 float CharFightFxScale();  // 1 when not available
 SndTable* CharFightCommonSounds();
+void CharComboAdd(int32_t side, int32_t hits);
 int32_t CharTeamRoundsWon(int32_t side);
+ShakeRecord* CharEnvShake();  // null when not available
 PalFxEffect* CharStageBgPalFx();
 PalFxEffect* CharScreenPalFx();
-ShakeRecord* CharScreenShake();  // never null: a spare record when not available
-void CharFightComboAdd(int32_t side, int32_t hits);
+int32_t CharStageLeftBound();
+int32_t CharStageRightBound();
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);

@@ -6,6 +6,7 @@
 #include "game/fight/rand.h"
 #include "game/fight/stage.h"
 #include "game/fight/tick.h"
+#include "game/screens/motif.h"
 #include "graphics/effect/shadow.h"
 #include "graphics/imports.h"
 #include "services/core/gamevars.h"
@@ -45,6 +46,19 @@ int32_t ScreenLeft() {
 int32_t ScreenRight() {
     FightVars* f = Fight();
     return f ? f->stage.screenRight : 0;
+}
+
+int32_t LeftBound() {
+    FightVars* f = Fight();
+    return f ? f->stage.leftBound : 0;
+}
+int32_t RightBound() {
+    FightVars* f = Fight();
+    return f ? f->stage.rightBound : 0;
+}
+ShakeRecord* EnvShakeRecord() {
+    FightVars* f = Fight();
+    return f ? &f->camera.shake : nullptr;
 }
 
 void CameraPos(float* x, float* y) {
@@ -188,6 +202,9 @@ void GameInstallImports() {
     c.cameraUpdate = CameraUpdate;
     c.versionFromDateKey = VersionFromDateKey;
     c.versionFromEngineKey = VersionFromEngineKey;
+    c.stageLeftBound = LeftBound;
+    c.stageRightBound = RightBound;
+    c.envShake = EnvShakeRecord;
     c.randNextMatch = RandNextMatch;
     c.roundState = RoundStateOf;
     c.roundTick = RoundTick;
@@ -225,4 +242,6 @@ void GameInstallImports() {
     g.cameraPos = CameraPos;
     g.stageShadow = StageShadow;
     g.screenExplodPool = ScreenExplods;
+
+    MotifInstallImports();
 }

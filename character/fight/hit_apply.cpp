@@ -58,7 +58,7 @@ void HitCountersAdd(Player* a, int32_t numHits, bool everyCounter) {
         a->hitCount = Int64ToIntSat(int64_t(a->hitCount) + numHits);
     a->moveContact = kContactHit;
     a->moveContactTime = 0;
-    CharFightComboAdd(a->teamSide, numHits);
+    CharComboAdd(a->teamSide, numHits);
 }
 
 void HitStates(const HitDefRuntime* h, Player* a, Player* d) {

@@ -208,7 +208,9 @@ int HitSetGetHitVars(const HitOverrideSlot* o, const HitDefRuntime* h, Player* a
     if (skipped && !reversal) return 0;
 
     g.yAccel = h->yAccel == kSCtrlUnset ? float(HitGameWidth()) * kDefaultYAccel / 320.0f : HitToGame(h->yAccel, a);
-    if (h->envShake.time != 0) *CharScreenShake() = h->envShake;
+    if (h->envShake.time != 0) {
+        if (ShakeRecord* shake = CharEnvShake()) *shake = h->envShake;
+    }
     g.fallXVel = h->fallXVelocity == kSCtrlUnset ? kSCtrlUnset : HitToGame(h->fallXVelocity, a);
     g.fallYVel = h->fallYVelocity * PlayerStateScale(a);
     g.fallRecover = h->fallRecover;

@@ -248,7 +248,7 @@ bool ReadCharDef(TextParser* def, const CharPlace& place, CharSlot* slot, Select
     if (TPSelectGroup(def, "Info") >= 0) {
         std::string name = TextValue(def, "displayname");
         if (name.empty()) name = TextValue(def, "name");
-        cell->displayName = Cut(name, kSelectDisplayNameMax);
+        cell->displayName = Cut(name, kSelectCellNameMax);
         int32_t d[4] = {0, 0, 0, 0};
         if (const char* v = TPGetValue(def, "pal.defaults"))
             TPScanValues(v, "%i,%i,%i,%i", &d[0], &d[1], &d[2], &d[3]);
@@ -292,11 +292,11 @@ bool ReadCharDef(TextParser* def, const CharPlace& place, CharSlot* slot, Select
     slot->availablePals = mask;
 
     cell->inZip = place.zipped ? 1 : 0;
-    cell->defName = place.defName;
+    cell->defFile = place.defName;
     cell->location = place.location;
     // A localcoord width from content divides: at least 1.
     cell->portraitScale = float(motifWidth) / float(width < 1 ? 1 : width);
-    cell->portraits = LoadPortraits(place, sprite);
+    cell->portraitSprites = LoadPortraits(place, sprite);
     return true;
 }
 
@@ -435,7 +435,7 @@ void SelectCellsFree() {
     SelectVars* sv = Select();
     if (!sv) return;
     for (SelectCell& cell : sv->cells) {
-        if (cell.portraits) SprSetFree(cell.portraits);
+        if (cell.portraitSprites) SprSetFree(cell.portraitSprites);
     }
     sv->cells.clear();
     sv->rows = 0;
@@ -518,7 +518,7 @@ int SelectLoad() {
     const auto errorBefore = ErrorMessage;
     TextParserPtr parser = std::move(sv->parser);
     for (SelectCell& cell : sv->cells) {
-        if (cell.portraits) SprSetFree(cell.portraits);
+        if (cell.portraitSprites) SprSetFree(cell.portraitSprites);
         cell = SelectCell{};
     }
     if (TPSelectGroup(parser.get(), "Options") < 0) {

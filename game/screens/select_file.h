@@ -8,28 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/select_cell.h"
 #include "services/text/parser.h"
 
 struct CharSlot;
-struct SpriteSet;
 struct Team;
 
-constexpr int32_t kSelectCellEmpty = -1;
-constexpr int32_t kSelectCellRandom = -2;
-constexpr int32_t kSelectDisplayNameMax = 47;
 constexpr int32_t kStageDisplayNameMax = 79;
 constexpr int32_t kArcadeOrderGroups = 10;
 constexpr int32_t kArcadeOrderSpare = 30;  // the order's room beyond the table's capacity
-
-struct SelectCell {
-    int32_t character = kSelectCellEmpty;  // character table index, -1 empty, -2 random select
-    int32_t inZip = 0;
-    std::string displayName;
-    std::string defName;
-    std::string location;
-    SpriteSet* portraits = nullptr;  // sprites 9000,0 to 9000,2 only (owned)
-    float portraitScale = 1.0f;      // the motif's localcoord width / the character's
-};
 
 struct StageListEntry {
     std::string path;

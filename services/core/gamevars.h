@@ -14,6 +14,8 @@
 struct CharTable;
 struct FightVars;
 struct SelectVars;
+struct Font;
+struct Motif;
 
 // The global AssertSpecial flags, by index into GameVars::globalSpecial.
 enum : int32_t {
@@ -39,6 +41,7 @@ struct PauseRecord {
     int32_t pauseBg;        // the stage background stands still
     int32_t endCmdBufTime;
 };
+struct FightData;
 struct PalList;
 struct Player;
 struct SpriteSet;
@@ -53,6 +56,9 @@ struct GameVars {
     // ending in "/".
     std::string motifFile;
     std::string motifDir;
+    // The motif itself (owned by the game, made by MotifLoad:
+    // game/screens/motif.h).
+    Motif* motif = nullptr;
 
     // Timing: ticks since start-up (advanced by the game loop unless paused,
     // never reset per match) and the frame pacing. frameSkip is -1 for
@@ -113,8 +119,15 @@ struct GameVars {
     SpriteSet* frameBuffer = nullptr;
     PalList* palList = nullptr;
 
+    // The fight data: the fight screen's definition and state, the common
+    // effects and the two explod pools (owned by the game, made by FightLoad:
+    // game/fight/fightscreen.h).
+    FightData* fightData = nullptr;
+
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;
+    // The debug console's font (owned; made by the start-up).
+    Font* debugFont = nullptr;
 
     // Test modes: ticks run as fast as the machine allows.
     int32_t unthrottled = 0;

@@ -57,7 +57,7 @@ TEST_F(HitApplyTest, AStandingHit) {
     EXPECT_EQ(p1_->hitCount, 1);
     EXPECT_EQ(p1_->uniqHitCount, 1);
     EXPECT_EQ(p1_->comboHits, 1);
-    EXPECT_EQ(combos_, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
+    EXPECT_EQ(Combos(), (std::vector<std::string>{"1 1"}));
     EXPECT_EQ(Power(p1_), 150);  // getpower: damage x 3
     EXPECT_EQ(Power(p2_), 100);  // givepower: damage x 2
     EXPECT_EQ(p1_->hitDef.active, 1);  // no hitonce
@@ -136,8 +136,8 @@ TEST_F(HitApplyTest, FallsAndTheirValues) {
     EXPECT_EQ(g.fallTime, 0);
     EXPECT_EQ(g.fallEnvShake.time, 4);
     EXPECT_EQ(g.yAccel, 0.4f);
-    EXPECT_EQ(shake_.time, 6);
-    EXPECT_EQ(shake_.ampl, 5.0f);
+    EXPECT_EQ(Shake().time, 6);
+    EXPECT_EQ(Shake().ampl, 5.0f);
     // The fall velocities count only with a down-bounce setting, which only
     // a hit on a lying player gives.
     EXPECT_EQ(g.fallXVel, kSCtrlUnset);
@@ -253,7 +253,7 @@ TEST_F(HitApplyTest, AGuardedHit) {
     EXPECT_EQ(p1_->pendingHitPause, 8);
     EXPECT_EQ(p1_->moveContact, kContactGuarded);
     EXPECT_EQ(p1_->hitCount, 0);
-    EXPECT_EQ(combos_.size(), 0u);
+    EXPECT_EQ(Combos().size(), 0u);
     EXPECT_EQ(Power(p1_), 75);  // half the hit's
     EXPECT_EQ(Power(p2_), 50);
     ASSERT_EQ(Sparks(), 1);
@@ -489,7 +489,7 @@ TEST_F(HitApplyTest, AFullTargetListDropsTheHit) {
     EXPECT_EQ(p2_->getHit.damage, 0);
     EXPECT_EQ(p2_->getHit.lastAttacker, nullptr);
     EXPECT_EQ(Icons().size(), 0u);  // no icon for a hit that is not kept
-    EXPECT_EQ(combos_.size(), 0u);
+    EXPECT_EQ(Combos().size(), 0u);
     EXPECT_EQ(Sparks(), 0);
     EXPECT_EQ(p1_->moveContact, 0);
 }
@@ -501,7 +501,7 @@ TEST_F(HitApplyTest, HitOverrides) {
     EXPECT_EQ(p2_->stateNo, 200);
     EXPECT_EQ(TargetFindPlayer(p1_->targets, p2_), nullptr);
     EXPECT_EQ(p1_->moveContact, kContactHit);
-    EXPECT_EQ(combos_.size(), 1u);
+    EXPECT_EQ(Combos().size(), 1u);
 
     // Overrides that do not match, or with forceair.
     Player* d = Add(4, 40.0f);
@@ -657,7 +657,7 @@ TEST_F(HitApplyTest, AReversal) {
     EXPECT_EQ(p1_->hitCount, 1);
     EXPECT_EQ(p1_->comboHits, 1);
     EXPECT_EQ(Power(p1_), 33);
-    EXPECT_EQ(combos_.size(), 1u);
+    EXPECT_EQ(Combos().size(), 1u);
     EXPECT_NE(TargetFindPlayer(p1_->targets, p2_), nullptr);
     ASSERT_EQ(Sparks(), 1);
     EXPECT_EQ(Spark(0).removeTime, 3);

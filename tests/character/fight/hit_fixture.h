@@ -64,8 +64,6 @@ protected:
         CharacterImports& im = CharacterImport;
         im.fightFxAnims = [] { return Recorder->fx_.get(); };
         im.fightFxScale = [] { return 0.5f; };
-        im.fightComboAdd = [](int32_t side, int32_t hits) { Recorder->combos_.push_back({side, hits}); };
-        im.screenShake = [] { return &Recorder->shake_; };
         im.teamRoundsWon = [](int32_t side) { return Recorder->roundsWon_[side]; };
     }
     ~HitFixture() override {
@@ -99,6 +97,8 @@ protected:
     }
     void Anim(Player* p, int32_t action) { PlayerChangeAnim(p, action); }
 
+    const std::vector<std::string>& Combos() { return world_.GameState().comboAdds; }
+    const ShakeRecord& Shake() { return world_.GameState().shake; }
     int32_t Sparks() { return world_.GameState().explods ? world_.GameState().explods->count : 0; }
     const Explod& Spark(int32_t i) { return world_.GameState().explods->explods[size_t(i)]; }
 
@@ -111,7 +111,5 @@ protected:
     ActionSet* savedAnims_[2] = {};
     Player* p1_ = nullptr;
     Player* p2_ = nullptr;
-    std::vector<std::pair<int32_t, int32_t>> combos_;
-    ShakeRecord shake_{};
     int32_t roundsWon_[3] = {};
 };

@@ -158,10 +158,10 @@ TEST_F(SelectFileTest, FolderAndZippedCharactersAreFoundWhereTheirNamesSay) {
         EXPECT_EQ(Slot(i).location, want[i].location);
         EXPECT_EQ(Slot(i).defName, want[i].defName);
         EXPECT_EQ(Cell(i).location, want[i].location);
-        ASSERT_NE(Cell(i).portraits, nullptr);
+        ASSERT_NE(Cell(i).portraitSprites, nullptr);
         // Only the portraits are read.
-        EXPECT_NE(SprSetFindSprite(Cell(i).portraits, 9000, 2), nullptr);
-        EXPECT_EQ(SprSetFindSprite(Cell(i).portraits, 0, 0), nullptr);
+        EXPECT_NE(SprSetFindSprite(Cell(i).portraitSprites, 9000, 2), nullptr);
+        EXPECT_EQ(SprSetFindSprite(Cell(i).portraitSprites, 0, 0), nullptr);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(SelectFileTest, ACharacterWithoutItsSpriteFileHasNoPortrait) {
     ASSERT_TRUE(SelectOpen("select.def"));
     ASSERT_TRUE(SelectLoad());
     EXPECT_EQ(Cell(0).character, 0);
-    EXPECT_EQ(Cell(0).portraits, nullptr);
+    EXPECT_EQ(Cell(0).portraitSprites, nullptr);
     // What failed on the way is not left as the error.
     EXPECT_STREQ(ErrorMessage.c_str(), "kept");
 }
