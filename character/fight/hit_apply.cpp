@@ -22,7 +22,8 @@ int32_t Round(float v) {
 }
 
 bool CanGuardIn(const Player* d) {
-    return d->stateType == kStateTypeStand || d->stateType == kStateTypeCrouch || d->stateType == kStateTypeAir;
+    return d->stateType == kStateTypeStand || d->stateType == kStateTypeCrouch ||
+           d->stateType == kStateTypeAir;
 }
 
 }  // namespace
@@ -89,7 +90,8 @@ void HitSparkPosition(const Player* a, const Player* d, const HitDefRuntime* h, 
     float dZoom = d->drawZoom > 0.0f ? d->drawZoom : 1.0f;
     float aZoom = a->drawZoom > 0.0f ? a->drawZoom : 1.0f;
     float sx = (s - d->drawOffsetX) * float(d->facing) * dZoom + d->screenX + CharCameraOriginX();
-    float sy = (float(h->sparkY) * PlayerStateScale(a) - a->drawOffsetY) * aZoom + a->screenY + CharCameraOriginY();
+    float sy =
+        (float(h->sparkY) * PlayerStateScale(a) - a->drawOffsetY) * aZoom + a->screenY + CharCameraOriginY();
     *x = FloatToIntSat(double(sx));
     *y = FloatToIntSat(double(sy));
 }
@@ -171,14 +173,16 @@ void HitDefApply(Player* a, Player* d) {
             }
         }
         const HitOverrideSlot* slot = overridden ? &d->hitOverrides[overrideSlot] : nullptr;
-        tookEffect = HitSetGetHitVars(slot, &h, a, d, a->posX, a->posY, facing, killing ? 1 : 0) != 0 || overridden;
+        tookEffect =
+            HitSetGetHitVars(slot, &h, a, d, a->posX, a->posY, facing, killing ? 1 : 0) != 0 || overridden;
         if (tookEffect) {
             a->pendingHitPause = h.p1PauseTime;
             HitPowerAdd(a, h.getPowerHit);
             HitCountersAdd(a, h.numHits, false);
             if (!overridden) {
                 if (h.palFx.time > 0 || h.palFx.time == -1) d->palFx = h.palFx;
-                if (h.attr & kAttrThrowBits) a->hitImmuneTime = d->hitImmuneTime = Int64ToIntSat(int64_t(h.p1PauseTime) + 1);
+                if (h.attr & kAttrThrowBits)
+                    a->hitImmuneTime = d->hitImmuneTime = Int64ToIntSat(int64_t(h.p1PauseTime) + 1);
             }
         }
         HitSparkSpawn(h.sparkNo, a, sparkX, sparkY, h.sparkNoOwn, a->facing == -1 ? 1 : 0, 0);

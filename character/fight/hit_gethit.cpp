@@ -1,10 +1,11 @@
 // What a hit or a guard leaves in its defender: the get-hit values, the
 // get-hit state, the velocities, distances and the damage to come.
+#include "character/fight/hit.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "character/char/chardata.h"
-#include "character/fight/hit.h"
 #include "character/fight/hit_private.h"
 #include "character/fight/target_list.h"
 #include "character/imports.h"
@@ -109,8 +110,8 @@ int32_t HitDamageScale(const Player* d, int32_t damage, int32_t kill) {
     return Int64ToIntSat(std::max<int64_t>(s - pending, 0));
 }
 
-int HitSetGetHitVars(const HitOverrideSlot* o, const HitDefRuntime* h, Player* a, Player* d, float ax, float ay,
-                     int32_t f, int32_t k) {
+int HitSetGetHitVars(const HitOverrideSlot* o, const HitDefRuntime* h, Player* a, Player* d, float ax,
+                     float ay, int32_t f, int32_t k) {
     GetHitVars& g = d->getHit;
     const float c = float(-f);
     const bool reversal = h->reversalAttr != 0;
@@ -137,7 +138,7 @@ int HitSetGetHitVars(const HitOverrideSlot* o, const HitDefRuntime* h, Player* a
         if (!skipped) {
             d->prevStateNo = d->stateNo;
             if (h->forceStand || k) d->stateType = kStateTypeStand;
-            d->stateNo = h->groundType == kHitTypeTrip           ? kStateHitTrip
+            d->stateNo = h->groundType == kHitTypeTrip     ? kStateHitTrip
                          : d->stateType == kStateTypeStand ? kStateHitStand
                                                            : kStateHitCrouch;
             g.xVel = Velocity(h->groundVelocityX, a, c, d->velX);
@@ -201,13 +202,16 @@ int HitSetGetHitVars(const HitOverrideSlot* o, const HitDefRuntime* h, Player* a
     int32_t dFacing = d->pendingFacing != 0 ? d->pendingFacing : d->facing;
     float toward = h->p2Facing == -1 ? -c : c;
     if (float(dFacing) != toward && g.animType <= kAnimTypeHard) {
-        auto swap = [](int32_t t) { return t == kHitTypeHigh ? kHitTypeLow : t == kHitTypeLow ? kHitTypeHigh : t; };
+        auto swap = [](int32_t t) {
+            return t == kHitTypeHigh ? kHitTypeLow : t == kHitTypeLow ? kHitTypeHigh : t;
+        };
         g.groundType = swap(g.groundType);
         g.airType = swap(g.airType);
     }
     if (skipped && !reversal) return 0;
 
-    g.yAccel = h->yAccel == kSCtrlUnset ? float(HitGameWidth()) * kDefaultYAccel / 320.0f : HitToGame(h->yAccel, a);
+    g.yAccel =
+        h->yAccel == kSCtrlUnset ? float(HitGameWidth()) * kDefaultYAccel / 320.0f : HitToGame(h->yAccel, a);
     if (h->envShake.time != 0) {
         if (ShakeRecord* shake = CharEnvShake()) *shake = h->envShake;
     }

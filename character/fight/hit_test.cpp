@@ -1,6 +1,7 @@
 // The tests that decide whether a hit definition may hit or reverse a
 // player now, and the box helpers they share with the pushing.
 #include "character/fight/hit.h"
+
 #include "character/fight/hit_private.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/anim/clsn.h"

@@ -58,8 +58,8 @@ TEST_F(HitApplyTest, AStandingHit) {
     EXPECT_EQ(p1_->uniqHitCount, 1);
     EXPECT_EQ(p1_->comboHits, 1);
     EXPECT_EQ(Combos(), (std::vector<std::string>{"1 1"}));
-    EXPECT_EQ(Power(p1_), 150);  // getpower: damage x 3
-    EXPECT_EQ(Power(p2_), 100);  // givepower: damage x 2
+    EXPECT_EQ(Power(p1_), 150);        // getpower: damage x 3
+    EXPECT_EQ(Power(p2_), 100);        // givepower: damage x 2
     EXPECT_EQ(p1_->hitDef.active, 1);  // no hitonce
 
     // The spark of the common effects at the defender's front edge.
@@ -90,15 +90,16 @@ TEST_F(HitApplyTest, CrouchingAirTripAndDownHits) {
     };
     const Row rows[] = {
         {"crouching", kStateTypeCrouch, 0.0f, "ground.velocity = -2\n", 5010, 2.0f, 0.0f, 9, 0.0f},
-        {"crouching tripped", kStateTypeCrouch, 0.0f, "ground.type = trip\nground.velocity = -2, -3\n", 5070, 2.0f,
-         -3.0f, 20, 0.0f},
-        {"in the air", kStateTypeAir, -50.0f, "air.velocity = -3, -6\nair.hittime = 14\n", 5020, 3.0f, -6.0f, 14,
+        {"crouching tripped", kStateTypeCrouch, 0.0f, "ground.type = trip\nground.velocity = -2, -3\n", 5070,
+         2.0f, -3.0f, 20, 0.0f},
+        {"in the air", kStateTypeAir, -50.0f, "air.velocity = -3, -6\nair.hittime = 14\n", 5020, 3.0f, -6.0f,
+         14, 0.0f},
+        {"lying above the ground", kStateTypeLying, -5.0f, "air.velocity = -3, -6\n", 5020, 3.0f, -6.0f, 20,
          0.0f},
-        {"lying above the ground", kStateTypeLying, -5.0f, "air.velocity = -3, -6\n", 5020, 3.0f, -6.0f, 20, 0.0f},
-        {"lying down", kStateTypeLying, 0.0f, "down.velocity = -1, 0\ndown.hittime = 17\n", 5080, 1.0f, 0.0f, 17,
-         0.0f},
-        {"lying down, knocked up", kStateTypeLying, 0.0f, "air.velocity = -3, -6\ndown.bounce = 1\n", 5080, 3.0f,
-         -6.0f, 20, 30.0f},
+        {"lying down", kStateTypeLying, 0.0f, "down.velocity = -1, 0\ndown.hittime = 17\n", 5080, 1.0f, 0.0f,
+         17, 0.0f},
+        {"lying down, knocked up", kStateTypeLying, 0.0f, "air.velocity = -3, -6\ndown.bounce = 1\n", 5080,
+         3.0f, -6.0f, 20, 30.0f},
     };
     for (const Row& r : rows) {
         Player* d = Add(4, 40.0f);
@@ -112,8 +113,7 @@ TEST_F(HitApplyTest, CrouchingAirTripAndDownHits) {
         EXPECT_EQ(d->getHit.hitTime, r.hitTime) << r.what;
         EXPECT_EQ(d->getHit.yOff, r.yOff) << r.what;
         EXPECT_EQ(d->getHit.damage, 0) << r.what;
-        PlayerFree(d);
-        world_.Vars().players[4] = nullptr;
+        Remove(d);
     }
 }
 
@@ -148,7 +148,8 @@ TEST_F(HitApplyTest, FallsAndTheirValues) {
 
     p2_->stateType = kStateTypeLying;
     p2_->posY = 0.0f;
-    Fire(p1_, "fall = 1\nfall.xvelocity = 1.5\nfall.yvelocity = -3\ndown.bounce = 1\nair.velocity = -1, -2\n");
+    Fire(p1_,
+         "fall = 1\nfall.xvelocity = 1.5\nfall.yvelocity = -3\ndown.bounce = 1\nair.velocity = -1, -2\n");
     HitDefApply(p1_, p2_);
     EXPECT_EQ(g.downBounce, 1);
     EXPECT_EQ(g.fallXVel, 1.5f);
@@ -161,9 +162,9 @@ TEST_F(HitApplyTest, AKillingGroundHit) {
     HitDefApply(p1_, p2_);
     const GetHitVars& g = p2_->getHit;
     EXPECT_EQ(g.fall, 1);
-    EXPECT_EQ(g.damage, 1000);  // the whole life
+    EXPECT_EQ(g.damage, 1000);                     // the whole life
     EXPECT_FLOAT_EQ(g.xVel, 4.0f * 0.66f + 5.0f);  // 2.5 scaled, away from the attacker
-    EXPECT_FLOAT_EQ(g.yVel, -12.0f);                // at most -6 scaled
+    EXPECT_FLOAT_EQ(g.yVel, -12.0f);               // at most -6 scaled
     EXPECT_EQ(g.hitTime, 20);
     EXPECT_EQ(Icons(), (std::vector<std::string>{"ko 2 1 9"}));
 
@@ -217,7 +218,7 @@ TEST_F(HitApplyTest, DamageScaleTable) {
         {1.0f, 100, 100, 10, 0, 1, 0},  // never negative
         {1.0f, 100, 50, 60, 1, 1, 60},
         {1.0f, 100, 50, 60, 0, 0, 60},  // a knocked-out player is not spared
-        {1.0f, 100, 0, -20, 1, 1, 0},  // a hit never heals
+        {1.0f, 100, 0, -20, 1, 1, 0},   // a hit never heals
         {2.0f, 1000, 0, INT32_MAX, 1, 1, INT32_MAX},
         {2.0f, 1000, 5, INT32_MIN, 1, 1, 0},
     };
@@ -266,7 +267,8 @@ TEST_F(HitApplyTest, AGuardedHit) {
         float xVel;
         float yVel;
     };
-    for (const Row& r : {Row{kStateTypeCrouch, 0.0f, 152, 4.0f, 0.0f}, Row{kStateTypeAir, -30.0f, 154, 3.0f, -1.0f}}) {
+    for (const Row& r :
+         {Row{kStateTypeCrouch, 0.0f, 152, 4.0f, 0.0f}, Row{kStateTypeAir, -30.0f, 154, 3.0f, -1.0f}}) {
         Player* d = Add(4, 40.0f);
         d->guardFlag = 1;
         d->stateType = r.stateType;
@@ -280,8 +282,7 @@ TEST_F(HitApplyTest, AGuardedHit) {
         if (r.stateType == kStateTypeAir) {
             EXPECT_EQ(d->getHit.ctrlTime, 3);
         }
-        PlayerFree(d);
-        world_.Vars().players[4] = nullptr;
+        Remove(d);
     }
 }
 
@@ -330,8 +331,7 @@ TEST_F(HitApplyTest, GuardsThatDoNotHold) {
         EXPECT_EQ(e->getHit.guarded, 0) << r.keys;
         EXPECT_EQ(world_.Console("").find("Guard state error: wrong move type") != std::string::npos, r.warns)
             << r.keys;
-        PlayerFree(e);
-        world_.Vars().players[3] = nullptr;
+        Remove(e);
     }
 }
 
@@ -348,8 +348,8 @@ TEST_F(HitApplyTest, AHitFromBehindSwapsHighAndLow) {
         {1, "animtype = up\nground.type = high\n", kHitTypeHigh, kHitTypeHigh},  // not for up
         {1, "animtype = light\nground.type = trip\n", kHitTypeTrip, kHitTypeTrip},
         {1, "animtype = hard\np2facing = 1\n", kHitTypeHigh, kHitTypeHigh},  // it turns to face the attacker
-        {-1, "animtype = hard\np2facing = -1\n", kHitTypeHigh, kHitTypeHigh},  // turned away on purpose
-        {1, "animtype = back\nground.type = high\n", kHitTypeLow, kHitTypeLow},     // back is hard on the ground
+        {-1, "animtype = hard\np2facing = -1\n", kHitTypeHigh, kHitTypeHigh},    // turned away on purpose
+        {1, "animtype = back\nground.type = high\n", kHitTypeLow, kHitTypeLow},  // back is hard on the ground
     };
     for (const Row& r : rows) {
         Player* d = Add(4, 40.0f);
@@ -358,8 +358,7 @@ TEST_F(HitApplyTest, AHitFromBehindSwapsHighAndLow) {
         HitDefApply(p1_, d);
         EXPECT_EQ(d->getHit.groundType, r.ground) << r.keys << r.facing;
         EXPECT_EQ(d->getHit.airType, r.air) << r.keys << r.facing;
-        PlayerFree(d);
-        world_.Vars().players[4] = nullptr;
+        Remove(d);
     }
 }
 
@@ -381,17 +380,17 @@ TEST_F(HitApplyTest, FacingRequests) {
         int32_t dFacing;
         int32_t turn;
     };
-    for (const Row& r : {Row{"p1getp2facing = 1\n", 1, 0}, Row{"p1getp2facing = 1\n", -1, -1},
-                         Row{"p1getp2facing = -1\n", -1, 0}, Row{"p1getp2facing = -1\np1facing = -1\n", 1, -1},
-                         Row{"p1getp2facing = -1\np1facing = -1\n", -1, 0}}) {
+    for (const Row& r :
+         {Row{"p1getp2facing = 1\n", 1, 0}, Row{"p1getp2facing = 1\n", -1, -1},
+          Row{"p1getp2facing = -1\n", -1, 0}, Row{"p1getp2facing = -1\np1facing = -1\n", 1, -1},
+          Row{"p1getp2facing = -1\np1facing = -1\n", -1, 0}}) {
         Player* d = Add(4, 40.0f);
         d->facing = r.dFacing;
         p1_->pendingFacing = 0;
         Fire(p1_, r.keys);
         HitDefApply(p1_, d);
         EXPECT_EQ(p1_->pendingFacing, r.turn) << r.keys << r.dFacing;
-        PlayerFree(d);
-        world_.Vars().players[4] = nullptr;
+        Remove(d);
     }
 }
 
@@ -443,14 +442,13 @@ TEST_F(HitApplyTest, SnapPlacesTheDefender) {
         const char* keys;
         float xOff;
     };
-    for (const Row& r : {Row{"mindist = 50\n", 10.0f}, Row{"mindist = 30\n", 0.0f}, Row{"maxdist = 30\n", -10.0f},
-                         Row{"maxdist = 50\n", 0.0f}}) {
+    for (const Row& r : {Row{"mindist = 50\n", 10.0f}, Row{"mindist = 30\n", 0.0f},
+                         Row{"maxdist = 30\n", -10.0f}, Row{"maxdist = 50\n", 0.0f}}) {
         Player* f = Add(4, 40.0f);
         Fire(p1_, r.keys);
         HitDefApply(p1_, f);
         EXPECT_EQ(f->getHit.xOff, r.xOff) << r.keys;
-        PlayerFree(f);
-        world_.Vars().players[4] = nullptr;
+        Remove(f);
     }
 }
 
@@ -583,8 +581,7 @@ TEST_F(HitApplyTest, SparksOfEveryKind) {
         int32_t flip;
     };
     const Row rows[] = {
-        {"sparkno = -1\n", 1, 0, 0, 0.0f, 0},
-        {"sparkno = 40\n", 1, 1, 3, 0.5f, 0},
+        {"sparkno = -1\n", 1, 0, 0, 0.0f, 0},    {"sparkno = 40\n", 1, 1, 3, 0.5f, 0},
         {"sparkno = S200\n", 1, 1, 10, 1.0f, 0},  // the attacker's own action 200
         {"sparkno = S200\n", 0, 1, 10, 2.0f, 1},  // Kaede's own scale; facing left
         {"sparkno = 77\n", 1, 0, 0, 0.0f, 0},     // no such action
@@ -602,9 +599,7 @@ TEST_F(HitApplyTest, SparksOfEveryKind) {
             EXPECT_EQ(Spark(0).scaleX, r.scale) << r.keys;
             EXPECT_EQ(Spark(0).flip, r.flip) << r.keys;
         }
-        PlayerFree(a);
-        PlayerFree(d);
-        world_.Vars().players[3] = world_.Vars().players[4] = nullptr;
+        Remove(a, d);
     }
 }
 

@@ -87,36 +87,44 @@ TEST_F(HitCheckTest, EachTestCanStopAHit) {
         {"idle attacker", "", [](Player* a, Player*) { a->moveType = kMoveTypeIdle; }},
         {"a reversal", "", [](Player* a, Player*) { a->hitDef.reversalAttr = 7 + 4088; }},
         {"immune", "", [](Player*, Player* d) { d->hitImmuneTime = 1; }},
-        {"masks without a common bit", "", [](Player*, Player* d) {
+        {"masks without a common bit", "",
+         [](Player*, Player* d) {
              d->hitByAttr1 = 1 + 8;
              d->hitByAttr2 = 2 + 16;
          }},
         {"own team", "affectteam = F\n", nullptr},
-        {"own team, attacker on side 2", "affectteam = F\n", [](Player* a, Player* d) { std::swap(a->teamSide, d->teamSide); }},
+        {"own team, attacker on side 2", "affectteam = F\n",
+         [](Player* a, Player* d) { std::swap(a->teamSide, d->teamSide); }},
         {"chainid without a hit", "chainid = 200\n", nullptr},
-        {"chainid of another attacker", "chainid = 200\n", [](Player*, Player* d) {
+        {"chainid of another attacker", "chainid = 200\n",
+         [](Player*, Player* d) {
              d->getHit.chainId = 200;
              d->getHit.lastAttacker = d;
          }},
-        {"nochainid", "nochainid = 7\n", [](Player* a, Player* d) {
+        {"nochainid", "nochainid = 7\n",
+         [](Player* a, Player* d) {
              d->getHit.chainId = 7;
              d->getHit.lastAttacker = a;
          }},
-        {"second nochainid", "nochainid = 7, 8\n", [](Player* a, Player* d) {
+        {"second nochainid", "nochainid = 7, 8\n",
+         [](Player* a, Player* d) {
              d->getHit.chainId = 8;
              d->getHit.lastAttacker = a;
          }},
-        {"already a target of this application", "", [](Player* a, Player* d) {
+        {"already a target of this application", "",
+         [](Player* a, Player* d) {
              TargetEntry e{};
              e.target = d;
              e.juggle = 15;
              e.hitDefSerial = a->hitDef.serial;
              PoolAdd(a->targets, e, 0, 0);
          }},
-        {"already hit by this application", "", [](Player* a, Player* d) { d->hitBySerials[a->slot] = a->hitDef.serial; }},
+        {"already hit by this application", "",
+         [](Player* a, Player* d) { d->hitBySerials[a->slot] = a->hitDef.serial; }},
         {"boxes apart", "", [](Player*, Player* d) { d->posX = 100.0f; }},
         {"no attack box", "", [](Player* a, Player*) { PlayerChangeAnim(a, 0); }},
-        {"juggle points used up", "", [](Player* a, Player* d) {
+        {"juggle points used up", "",
+         [](Player* a, Player* d) {
              TargetEntry e{};
              e.target = d;
              e.juggle = 2;
@@ -125,7 +133,8 @@ TEST_F(HitCheckTest, EachTestCanStopAHit) {
              a->hitDef.juggleCost = 3;
          }},
         {"hitflag", "hitflag = A\n", nullptr},
-        {"hit-by mask of the attribute", "attr = S, HA\n", [](Player*, Player* d) { d->hitByAttr1 = 7 + 8 + 16; }},
+        {"hit-by mask of the attribute", "attr = S, HA\n",
+         [](Player*, Player* d) { d->hitByAttr1 = 7 + 8 + 16; }},
     };
     for (const Row& r : rows) {
         Player* a = Add(1, 0.0f);
@@ -135,9 +144,7 @@ TEST_F(HitCheckTest, EachTestCanStopAHit) {
         Fire(a, std::string(r.keys) + "attr = S, NA\n");
         if (r.change) r.change(a, d);
         EXPECT_EQ(HitDefCanHit(a, d), 0) << r.what;
-        PlayerFree(a);
-        PlayerFree(d);
-        world_.Vars().players[1] = world_.Vars().players[2] = nullptr;
+        Remove(a, d);
     }
 }
 
@@ -198,8 +205,10 @@ TEST_F(HitCheckTest, AReversalCatchesAnAttack) {
     const Row rows[] = {
         {"attack inactive", [](Player*, Player* a) { a->hitDef.active = 0; }},
         {"reversal inactive", [](Player* r, Player*) { r->hitDef.active = 0; }},
-        {"attacker already reversed by it", [](Player* r, Player* a) { a->hitBySerials[r->slot] = r->hitDef.serial; }},
-        {"reverser already hit by it", [](Player* r, Player* a) { r->hitBySerials[a->slot] = a->hitDef.serial; }},
+        {"attacker already reversed by it",
+         [](Player* r, Player* a) { a->hitBySerials[r->slot] = r->hitDef.serial; }},
+        {"reverser already hit by it",
+         [](Player* r, Player* a) { r->hitBySerials[a->slot] = a->hitDef.serial; }},
         {"attack boxes apart", [](Player*, Player* a) { PlayerChangeAnim(a, 210); }},
         {"another class", [](Player*, Player* a) { a->hitDef.attr = 1 + 16; }},
         {"another state", [](Player*, Player* a) { a->hitDef.attr = 0 + 8; }},

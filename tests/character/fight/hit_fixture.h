@@ -75,12 +75,26 @@ protected:
     // Bruno (scale 1) players: p1 in slot 1 at x 0 facing right, p2 in slot
     // 2 at x 40 facing left, both standing idle in action 0.
     void TwoPlayers(int ch1 = 1, int ch2 = 1) {
-        p1_ = world_.Add(1, ch1, 0.0f);
-        p2_ = world_.Add(2, ch2, 40.0f);
+        p1_ = Add(1, 0.0f, ch1);
+        p2_ = Add(2, 40.0f, ch2);
         p1_->p2 = p2_;
         p2_->p2 = p1_;
     }
-    Player* Add(int32_t slot, float x, int ch = 1) { return world_.Add(slot, ch, x); }
+    // A root player in the slot, pushing as after its tick's resets.
+    Player* Add(int32_t slot, float x, int ch = 1) {
+        Player* p = world_.Add(slot, ch, x);
+        p->playerPush = 1;
+        return p;
+    }
+
+    // Takes players off the field and frees them.
+    template <class... P>
+    void Remove(P*... players) {
+        for (Player* p : {players...}) {
+            world_.Vars().players[size_t(p->slot)] = nullptr;
+            PlayerFree(p);
+        }
+    }
 
     // Fires a HitDef (or, with reversal, a ReversalDef) of the given keys for
     // p: it attacks in action 200 (or anim) with movetype A.
