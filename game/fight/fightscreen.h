@@ -172,6 +172,8 @@ FightData* FightDataGet();
 int32_t FightLoad(const char* path);
 // Releases all of it; nothing without fight data.
 void FightFree();
+// The portraits of the waiting members of turns teams, for each match: always 1.
+int32_t FightLoadTeammateFaces();
 void FightFreeTeammateFaces();
 // One portrait: only the sprite of the face element (a sprite element), read
 // from the sprite file named by the character's definition; null when any step

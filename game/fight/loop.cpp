@@ -7,6 +7,7 @@
 #include "character/player/player_query.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
+#include "game/fight/match.h"
 #include "game/fight/tick.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
@@ -222,8 +223,8 @@ int32_t GameLoop(int32_t screenMode) {
             f.roundResetRequest = 0;
         }
         if (f.matchReloadRequest) {
-            // The match is reloaded here (GameReloadMatch) once the match flow exists.
             f.matchReloadRequest = 0;
+            if (!GameReloadMatch()) return 0;
         }
         StageMusicStep();
         ClearSpriteLayer(f.spriteLayer);

@@ -9,6 +9,7 @@
 #include "character/player/player.h"
 #include "character/player/player_query.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
@@ -258,7 +259,9 @@ int32_t GameTick() {
     StageUpdateBG();
     // The players' screen positions are updated here (PlayerScreenPosUpdate).
     GameAnimUpdateAll(f.gameAnims);
-    // The fight screen's combo keep-alive (FightComboKeepAlive) goes here.
+    for (int32_t slot = g.firstActive; slot <= g.lastActive; ++slot) {
+        if (Player* p = Active(slot)) FightComboKeepAlive(p);
+    }
     if (ExplodPool* pool = f.charExplods) {
         for (int32_t i = 0; i < pool->capacity; ++i) ExplodUpdate(i, pool);
     }
