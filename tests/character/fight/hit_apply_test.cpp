@@ -437,6 +437,7 @@ TEST_F(HitApplyTest, SnapPlacesTheDefender) {
     Fire(k, "snap = 30, 0\n");
     HitDefApply(k, d);
     EXPECT_EQ(d->getHit.xOff, 60.0f - 40.0f);
+    Remove(k, d);
 
     struct Row {
         const char* keys;
