@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "character/char/input_step.h"
+#include "character/fight/hit.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
@@ -272,9 +273,9 @@ int32_t GameTick() {
         Player* p = Active(s);
         if (p && Runs(s) && p->hitPauseTime > 0) --p->hitPauseTime;
     }
-    // The hit pass (HitPass) runs here while f.hitPass is set, then the
-    // slide dust of players that moved (PlayerSlideDust) while no pause runs,
-    // and the learned-AI recorder (AiRecordTick), once they exist.
+    if (f.hitPass) HitPass();
+    // The slide dust of players that moved (PlayerSlideDust) while no pause
+    // runs, and the learned-AI recorder (AiRecordTick), go here once they exist.
     CameraUpdate();
     StageUpdateBG();
     for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
