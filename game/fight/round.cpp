@@ -585,7 +585,8 @@ void GameNextRound() {
         TeamSetLife(t, 1);
     }
     if (f.gameType == kGameSurvival) {
-        // The opponents are refilled at random (TeamFillRandom) once the select file provides it.
+        // The opponents' line-up is refilled at random here (TeamFillRandom)
+        // once their players can be replaced (TeamSideReload).
         RandSeedMatch(f.matchSeed);
     }
     RoundReset();
