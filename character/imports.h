@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ActionSet;
+struct ClsnList;
 struct ExplodPool;
 struct PalFxEffect;
 struct ShakeRecord;
@@ -99,6 +100,14 @@ struct CharacterImports {
     int32_t (*stageLeftBound)();
     int32_t (*stageRightBound)();
     void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
+    // The stage's camera bounds (boundleft, boundright), in stage units.
+    int32_t (*stageCameraBoundLeft)();
+    int32_t (*stageCameraBoundRight)();
+    // The collision-box display: its mode (0 off, 1 outlined, 2 filled) and
+    // the drawer of one box list at (x, y) in a frame-buffer colour.
+    int32_t (*clsnDisplayMode)();
+    void (*debugDrawClsn)(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
+                          uint32_t colour, int32_t flip, int32_t filled);
 };
 
 extern CharacterImports CharacterImport;
@@ -174,3 +183,8 @@ PalFxEffect* CharScreenPalFx();
 int32_t CharStageLeftBound();
 int32_t CharStageRightBound();
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);
+int32_t CharStageCameraBoundLeft();
+int32_t CharStageCameraBoundRight();
+int32_t CharClsnDisplayMode();
+void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
+                       uint32_t colour, int32_t flip, int32_t filled);

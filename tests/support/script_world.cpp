@@ -1,10 +1,12 @@
 #include "tests/support/script_world.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "character/ai/ai_hint.h"
 #include "character/char/charload.h"
 #include "character/char/input_step.h"
+#include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
 #include "character/player/player_screen.h"
@@ -15,6 +17,7 @@
 #include "character/sctrl/sctrl.h"
 #include "graphics/anim/anim.h"
 #include "graphics/anim/anim_inst.h"
+#include "graphics/anim/clsn.h"
 #include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/error_state.h"
@@ -161,6 +164,16 @@ void InstallFakeGame() {
     im.versionFromDateKey = [](const char* text) -> int32_t { return text ? 20100320 - kVersion1_0 : 0; };
     im.stageLeftBound = [] { return State->leftBound; };
     im.stageRightBound = [] { return State->rightBound; };
+    im.stageCameraBoundLeft = [] { return State->cameraBoundLeft; };
+    im.stageCameraBoundRight = [] { return State->cameraBoundRight; };
+    im.clsnDisplayMode = [] { return State->clsnDisplay; };
+    im.debugDrawClsn = [](const ClsnList* list, int32_t x, int32_t y, float xs, float ys, uint32_t colour,
+                          int32_t flip, int32_t filled) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%d %d %g %g %u %d %d %d", x, y, double(xs), double(ys), colour,
+                      flip, filled, list ? list->boxCount : 0);
+        State->clsnDrawn.push_back(line);
+    };
     im.stageAutoTurn = [] { return State->autoTurn; };
     im.gameIsSpecialScreen = [] { return State->specialScreen; };
     im.screenMode = [] { return State->screenMode; };
@@ -453,6 +466,12 @@ void ScriptWorld::Tick(int32_t n) {
             if (p->hitPauseTime == 0) AnimInstUpdate(p->anim);
             return false;
         });
+        for (int32_t s = g.slotCount; s >= 1; --s) {
+            Player* p = active(s);
+            if (!p) continue;
+            if (running[size_t(s)]) ProjUpdateAll(p->projectiles);
+            ProjUpdateScreenPos(p->projectiles);
+        }
         for (int32_t s = g.slotCount; s >= 1; --s) {
             Player* p = active(s);
             if (p && running[size_t(s)] && p->hitPauseTime > 0) --p->hitPauseTime;

@@ -135,6 +135,13 @@ struct FakeGameState {
     // ("team lineup member quote"), one per call.
     std::vector<std::string> comboAdds;
     std::vector<std::string> victoryQuotes;
+    // The stage's camera bounds, in stage units (times stageScale).
+    int32_t cameraBoundLeft = -200;
+    int32_t cameraBoundRight = 200;
+    // The collision-box display mode, and the box lists drawn:
+    // "x y xscale yscale colour flip filled boxes", one per call.
+    int32_t clsnDisplay = 0;
+    std::vector<std::string> clsnDrawn;
 };
 
 // The game of real players: the game variables with a player table, two
@@ -169,8 +176,8 @@ public:
     void Release(int32_t slot, int32_t button);
     // The fight's player steps, n times: p2 choice, pause hold, auto-turn,
     // input step, AssertSpecial reset, PlayerTick (attackers first), binds,
-    // animation step, hit pause countdown, screen positions and explods;
-    // then the game time advances.
+    // animation step, projectiles, hit pause countdown, screen positions and
+    // explods; then the game time advances.
     void Tick(int32_t n = 1);
 
     CharData& Char(int32_t ch);
