@@ -3,6 +3,7 @@
 #include "character/imports.h"
 #include "game/fight/camera.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "game/fight/rand.h"
 #include "game/fight/stage.h"
 #include "game/fight/tick.h"
@@ -256,4 +257,5 @@ void GameInstallImports() {
     g.screenExplodPool = ScreenExplods;
 
     MotifInstallImports();
+    FightScreenInstallImports();
 }
