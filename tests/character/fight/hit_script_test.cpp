@@ -94,7 +94,7 @@ TEST_F(HitScriptTest, ASweepOnACrouchingPlayer) {
     EXPECT_EQ(p2_->getHit.damage, 40);
     EXPECT_EQ(p2_->getHit.hitShakeTime, 10);
     EXPECT_EQ(p1_->pendingHitPause, 10);
-    EXPECT_EQ(p2_->getHit.animType, 1);  // medium
+    EXPECT_EQ(p2_->getHit.animType, 1);    // medium
     EXPECT_EQ(p2_->getHit.groundType, 2);  // low
     EXPECT_EQ(p2_->getHit.slideTime, 10);
     EXPECT_EQ(p2_->getHit.hitTime, 14);
@@ -250,12 +250,13 @@ TEST_F(HitScriptTest, ARecoveryInTheAir) {
 
 TEST_F(HitScriptTest, AReversalBeatsThePunch) {
     ScriptChar ch;
-    ch.Edit("testchar.st", "; Sweep (a)",
-            "[Statedef 300]\ntype = S\nmovetype = A\nphysics = S\nctrl = 0\nanim = 200\n\n"
-            "[State 300, catch]\ntype = ReversalDef\ntrigger1 = Time = 0\nreversal.attr = SCA, AA\n"
-            "p1stateno = 310\npausetime = 5, 5\n\n"
-            "[Statedef 310]\ntype = S\nmovetype = A\nphysics = S\nctrl = 0\n\n"
-            "[State 310, done]\ntype = ChangeState\ntrigger1 = Time = 30\nvalue = 0\nctrl = 1\n\n; Sweep (a)");
+    ch.Edit(
+        "testchar.st", "; Sweep (a)",
+        "[Statedef 300]\ntype = S\nmovetype = A\nphysics = S\nctrl = 0\nanim = 200\n\n"
+        "[State 300, catch]\ntype = ReversalDef\ntrigger1 = Time = 0\nreversal.attr = SCA, AA\n"
+        "p1stateno = 310\npausetime = 5, 5\n\n"
+        "[Statedef 310]\ntype = S\nmovetype = A\nphysics = S\nctrl = 0\n\n"
+        "[State 310, done]\ntype = ChangeState\ntrigger1 = Time = 30\nvalue = 0\nctrl = 1\n\n; Sweep (a)");
     Start(ch);
     w_.Press(1, KeySlotX);
     PlayerChangeState(300, p2_);
