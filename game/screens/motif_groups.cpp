@@ -67,8 +67,8 @@ void MotifReadElemOr(TextParser* parser, const std::string& name, const MotifSpr
     TPGetInt(parser, name + ".layerno", &element->layerNumber);
     TPGetInt(parser, name + ".displaytime", &element->displayTime);
     TPGetInt(parser, name + ".vfacing", &element->vFacing);
-    TPScan(parser, name + ".window", "%i,%i,%i,%i", &element->windowX1, &element->windowY1, &element->windowX2,
-           &element->windowY2);
+    TPScan(parser, name + ".window", "%i,%i,%i,%i", &element->windowX1, &element->windowY1,
+           &element->windowX2, &element->windowY2);
 }
 
 void MotifReadTitleInfo(TextParser* parser, MotifTitleInfo* t) {

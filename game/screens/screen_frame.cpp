@@ -59,7 +59,8 @@ ScreenInput ScreenReadInput() {
         if (!(code & kMergedReleaseBit) && Game)
             in.bits = InputKeyToButtonMask(Game->settings.internalMap, code, &in.player);
     }
-    const bool pressed = (in.key && !(in.key & kKbdReleaseBit)) || (in.pad && !(in.pad & kPadReleaseBit)) || in.bits;
+    const bool pressed =
+        (in.key && !(in.key & kKbdReleaseBit)) || (in.pad && !(in.pad & kPadReleaseBit)) || in.bits;
     in.leave = QuitRequested || in.key == LegacyKeyEscape || (ScreenDemoRunning() && pressed) ? 1 : 0;
     return in;
 }

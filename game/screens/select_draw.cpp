@@ -58,7 +58,8 @@ void DrawGrid(const SelectInfo& si, bool skipped) {
             const SelectCell* cell = SelectCellAt(column, row);
             if (!cell) continue;
             const MotifPoint at = CellCorner(si, column, row);
-            if (cell->character != kSelectCellEmpty || si.showEmptyBoxes) ScreenShowElem(si.cellBg, at.x, at.y);
+            if (cell->character != kSelectCellEmpty || si.showEmptyBoxes)
+                ScreenShowElem(si.cellBg, at.x, at.y);
             if (cell->character == kSelectCellRandom) {
                 ScreenShowElem(si.cellRandom, Int64ToIntSat(int64_t(at.x) + si.portrait.offsetX),
                                Int64ToIntSat(int64_t(at.y) + si.portrait.offsetY));
@@ -134,9 +135,10 @@ void DrawStage(const SelectInfo& si) {
     const SelectVars* sv = Select();
     std::string text = "Stage: Random";
     if (sv && stage.index >= 0 && stage.index < int32_t(sv->stages.size())) {
-        text = "Stage " + std::to_string(stage.index + 1) + ": " + sv->stages[size_t(stage.index)].displayName;
+        text =
+            "Stage " + std::to_string(stage.index + 1) + ": " + sv->stages[size_t(stage.index)].displayName;
     }
-    const FontSpec* font = stage.done                     ? &si.stageDoneFont
+    const FontSpec* font = stage.done                    ? &si.stageDoneFont
                            : (SelectState.tick & 2) != 0 ? &si.stageActive2Font
                                                          : &si.stageActiveFont;
     FontSpecDraw(font, text.c_str(), si.stagePos.x, si.stagePos.y);

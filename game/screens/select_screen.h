@@ -152,7 +152,8 @@ void SelectLineupInit(int32_t lineupCount, Team* team, int32_t side, int32_t tea
 void SelectTeamMenuItems(int32_t player, SelectProgram* programs, int32_t step);
 // Moves the cursor of cursorPlayer by the bits of inputPlayer: the palette
 // index the buttons pick (6 more with Start held), or -1.
-int32_t SelectMoveCursor(int32_t bits, int32_t inputPlayer, int32_t* column, int32_t* row, int32_t cursorPlayer);
+int32_t SelectMoveCursor(int32_t bits, int32_t inputPlayer, int32_t* column, int32_t* row,
+                         int32_t cursorPlayer);
 // direction 1 for side 1's layout, -1 mirrored: the current item when a
 // button confirms it, else -1.
 int32_t SelectTeamMenuInput(SelectTeamMenu* menu, int32_t bits, int32_t direction);

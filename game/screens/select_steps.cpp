@@ -136,8 +136,9 @@ void SelectSetupSteps(int32_t player, int32_t menuMode, SelectProgram* programs)
             break;
         case 3:
             for (int32_t side = 0; side < 2; ++side)
-                Write(&programs[side], {Menu(kAllModes, 1, side, 2), Pick(side, kTeamModeSimul, 2, kPartnerComputer),
-                                        Step(kSelectStepStage)});
+                Write(&programs[side],
+                      {Menu(kAllModes, 1, side, 2), Pick(side, kTeamModeSimul, 2, kPartnerComputer),
+                       Step(kSelectStepStage)});
             break;
         case 4:
             Write(&p, {Pick(own, kTeamModeSimul, 2, kPartnerOtherPlayer), Menu(kAllModes, 1, other, 3),
@@ -157,8 +158,9 @@ void SelectSetupSteps(int32_t player, int32_t menuMode, SelectProgram* programs)
                        Step(kSelectStepStage)});
             break;
         case 8:
-            Write(&p, {Menu(kAllModes, 0, own, 2), Pick(own, kTeamModeSingle, 1, 0), Menu(kAllModes, 0, other, 4),
-                       Pick(other, kTeamModeSingle, 1, 0), Step(kSelectStepStage)});
+            Write(&p,
+                  {Menu(kAllModes, 0, own, 2), Pick(own, kTeamModeSingle, 1, 0), Menu(kAllModes, 0, other, 4),
+                   Pick(other, kTeamModeSingle, 1, 0), Step(kSelectStepStage)});
             break;
         default:
             Write(&p, {});
@@ -292,8 +294,8 @@ void SelectStepInit(int32_t player, SelectProgram* programs, int32_t step) {
     for (int32_t k = 0; k < pick.toPick; ++k) {
         SelectMember& member = pick.members[k];
         member.side = pick.side;
-        member.aiControlled = SelectState.menuMode == 8 || rule == kPartnerAllComputer ||
-                              (rule == kPartnerComputer && k > 0);
+        member.aiControlled =
+            SelectState.menuMode == 8 || rule == kPartnerAllComputer || (rule == kPartnerComputer && k > 0);
         member.inputPlayer = rule == kPartnerOtherPlayer && k == 1 ? 1 - player : player;
         const SelectCellPos& last = si.lastPicked[pick.side][k];
         member.startColumn = last.column;
@@ -305,7 +307,8 @@ void SelectStepInit(int32_t player, SelectProgram* programs, int32_t step) {
     }
     pick.column = pick.shownColumn = std::max(pick.members[0].startColumn, 0);
     pick.row = pick.shownRow = std::max(pick.members[0].startRow, 0);
-    for (SelectCursor& c : SelectState.cursors[pick.side]) c = SelectCursor{-1, -1, -1, -1, -1, -1, 0, player};
+    for (SelectCursor& c : SelectState.cursors[pick.side])
+        c = SelectCursor{-1, -1, -1, -1, -1, -1, 0, player};
     if (SelectState.autoSelect) {
         pick.autoTimer = 20 + RandomBelow(20);
         SelectState.randomSwitch = kAutoRandomSwitch;
@@ -336,7 +339,8 @@ void RandomCell(int32_t player, SelectPick* pick) {
     const SelectVars* sv = Select();
     if (!table || table->count <= 0 || !sv || sv->columns <= 0) return;
     int32_t c = RandomBelow(table->count);
-    if (table->count > 1 && c == SelectState.lastRandom[player]) c = (c + 1 + RandomBelow(table->count - 1)) % table->count;
+    if (table->count > 1 && c == SelectState.lastRandom[player])
+        c = (c + 1 + RandomBelow(table->count - 1)) % table->count;
     SelectState.lastRandom[player] = c;
     const int32_t cell = table->slots[size_t(c)].cell;
     pick->shownColumn = cell % sv->columns;

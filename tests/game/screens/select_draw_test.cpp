@@ -3,9 +3,9 @@
 // and the menu of team modes, read back from the frame buffer.
 #include <gtest/gtest.h>
 
+#include "character/char/char_slot.h"
 #include "game/fight/rand.h"
 #include "game/screens/motif.h"
-#include "character/char/char_slot.h"
 #include "game/screens/select_file.h"
 #include "game/screens/select_screen.h"
 #include "services/core/gamevars.h"
@@ -64,8 +64,8 @@ TEST_F(SelectDrawTest, TheGridShowsPortraitsRandomCellsAndOnlyOccupiedBoxes) {
     EXPECT_EQ(CellCentre(0, 0), Colour(kPortrait0));
     EXPECT_EQ(CellCentre(1, 0), Colour(kPortrait1));
     EXPECT_EQ(Pixel(CellX(1) + kCellPx - 1, CellY(0) + kCellPx - 1), Colour(kPortrait1));  // scaled 2
-    EXPECT_EQ(Pixel(CellX(1) + kCellPx, CellY(0)), 0);                                 // the spacing
-    EXPECT_EQ(CellCentre(2, 0), 0);  // empty: no box
+    EXPECT_EQ(Pixel(CellX(1) + kCellPx, CellY(0)), 0);                                     // the spacing
+    EXPECT_EQ(CellCentre(2, 0), 0);                                                        // empty: no box
     EXPECT_EQ(CellCentre(0, 1), Colour(kMotifIndexCellRandom));
     EXPECT_EQ(CellCentre(1, 1), 0);
 }
@@ -176,7 +176,7 @@ TEST_F(SelectDrawTest, TheTeamMenuShowsItsItemsCursorAndValueIcons) {
     // Player 1's menu at (20, 60): its background, then the items 10 apart
     // from (20, 70); Simul is current, Turns shows 2 of 4.
     EXPECT_EQ(Pixel(40, 120), Colour(kMotifIndexTeamBg));
-    EXPECT_EQ(Pixel(40, 140), 0);                           // Single: no icons
+    EXPECT_EQ(Pixel(40, 140), 0);                             // Single: no icons
     EXPECT_EQ(Pixel(40, 160), Colour(kMotifIndexValueIcon));  // over the item cursor
     EXPECT_EQ(Pixel(52, 160), Colour(kMotifIndexValueIcon));
     EXPECT_EQ(Pixel(64, 160), 0);

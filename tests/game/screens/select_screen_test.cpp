@@ -2,6 +2,8 @@
 // team mode, random select, the stage, palettes, backing out, the demo's
 // automatic choices, the return from a match; and the cursor, team-menu and
 // stage moves one by one.
+#include "game/screens/select_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 #include "game/screens/screen_frame.h"
 #include "game/screens/select_file.h"
 #include "game/screens/select_private.h"
-#include "game/screens/select_screen.h"
 #include "services/core/gamevars.h"
 #include "services/input/input.h"
 #include "services/input/input_devices.h"
@@ -154,8 +155,8 @@ TEST_F(SelectScreenTest, TeamVersusTurnsOfThreeAgainstSingle) {
     AddStage("stages/one.def", "One");
     // Player 1: Turns, 3, and three picks; player 2: Single and a pick; then
     // player 2 confirms the stage on random.
-    Taps({SDLK_DOWN, SDLK_RIGHT, SDLK_COMMA, SDLK_COMMA, SDLK_RIGHT, SDLK_COMMA, SDLK_RIGHT, SDLK_COMMA, SDLK_w,
-          SDLK_f, SDLK_f, SDLK_f});
+    Taps({SDLK_DOWN, SDLK_RIGHT, SDLK_COMMA, SDLK_COMMA, SDLK_RIGHT, SDLK_COMMA, SDLK_RIGHT, SDLK_COMMA,
+          SDLK_w, SDLK_f, SDLK_f, SDLK_f});
     ASSERT_EQ(SelectRun(3, 0), 1);
     EXPECT_EQ(T(0).lineupCount, 3);
     EXPECT_EQ(T(0).teamSize, 3);
@@ -199,7 +200,11 @@ TEST_F(SelectScreenTest, SurvivalTrainingAndWatchSetTheirSidesAndGameTypes) {
     const Case cases[] = {
         {5, {SDLK_UP, SDLK_COMMA, SDLK_COMMA, SDLK_COMMA, SDLK_COMMA}, kGameSurvival, 1, -1, 0},
         {7, {SDLK_COMMA, SDLK_LEFT, SDLK_COMMA, SDLK_COMMA}, kGameTraining, 0, 1, 0},
-        {8, {SDLK_COMMA, SDLK_COMMA, SDLK_COMMA, SDLK_RIGHT, SDLK_RIGHT, SDLK_COMMA, SDLK_COMMA}, kGameWatch, 0, 2,
+        {8,
+         {SDLK_COMMA, SDLK_COMMA, SDLK_COMMA, SDLK_RIGHT, SDLK_RIGHT, SDLK_COMMA, SDLK_COMMA},
+         kGameWatch,
+         0,
+         2,
          1},
     };
     ThreeCharacters();
@@ -399,9 +404,9 @@ TEST_F(SelectMovesTest, ButtonsGivePaletteIndexesOnlyOnOccupiedCellsForTheCursor
         {kButtonRight | kButtonB, 0, 0, 1, 1},  // moves, then picks
         {kButtonStart, 0, 0, -1, 0},
         {0, 0, 0, -1, 0},
-        {kButtonA, 1, 0, -1, 0},              // another player's input
+        {kButtonA, 1, 0, -1, 0},                 // another player's input
         {kButtonRight | kButtonA, 1, 0, -1, 0},  // moves nothing either
-        {kButtonA, 0, 4, -1, 4},              // an empty cell
+        {kButtonA, 0, 4, -1, 4},                 // an empty cell
     };
     for (const Case& c : cases) {
         int32_t column = c.from;
@@ -435,19 +440,16 @@ TEST_F(SelectScreenTest, TheTeamMenuMovesItemsAndValuesWithinTheirBounds) {
         int32_t result;
     };
     const Case cases[] = {
-        {kButtonDown, 1, 0, 2, 2, -1},   // Turns
-        {kButtonRight, 1, 0, 2, 3, -1},  // its value up
-        {kButtonRight, 1, 0, 2, 4, -1},
-        {kButtonRight, 1, 0, 2, 4, -1},  // at its maximum
-        {kButtonRight, -1, 0, 2, 3, -1},  // side 2's layout: mirrored
-        {kButtonDown, 1, 0, 2, 3, -1},   // the last item without wrapping
-        {kButtonDown, 1, 1, 0, -1, -1},  // wraps to Single
-        {kButtonRight, 1, 1, 0, -1, -1},  // Single has no value
-        {kButtonUp, 1, 1, 2, 3, -1},
-        {kButtonLeft, 1, 1, 2, 2, -1},
+        {kButtonDown, 1, 0, 2, 2, -1},                                    // Turns
+        {kButtonRight, 1, 0, 2, 3, -1},                                   // its value up
+        {kButtonRight, 1, 0, 2, 4, -1},  {kButtonRight, 1, 0, 2, 4, -1},  // at its maximum
+        {kButtonRight, -1, 0, 2, 3, -1},                                  // side 2's layout: mirrored
+        {kButtonDown, 1, 0, 2, 3, -1},                                    // the last item without wrapping
+        {kButtonDown, 1, 1, 0, -1, -1},                                   // wraps to Single
+        {kButtonRight, 1, 1, 0, -1, -1},                                  // Single has no value
+        {kButtonUp, 1, 1, 2, 3, -1},     {kButtonLeft, 1, 1, 2, 2, -1},
         {kButtonLeft, 1, 1, 2, 2, -1},  // at its minimum
-        {kButtonStart, 1, 1, 2, 2, 2},
-        {kButtonY, 1, 1, 2, 2, 2},
+        {kButtonStart, 1, 1, 2, 2, 2},   {kButtonY, 1, 1, 2, 2, 2},
     };
     for (const Case& c : cases) {
         MotifGet()->select.teamMenuMoveWrapping = c.wrapping;
