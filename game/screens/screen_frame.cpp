@@ -118,7 +118,8 @@ int32_t ScreenShowElem(const MotifElem& element, int32_t x, int32_t y, SpriteSet
 void ScreenDrawDebug() {
     FightVars* f = Fight();
     if (!f || !f->debugDisplay || !Game->debugFont) return;
-    if (f->demo.running && !f->demo.debugInfo) return;
+    const Motif* m = MotifGet();
+    if (f->demo.running && !(m && m->demo.debugInfo)) return;
     ConsoleDraw(Game->debugFont, Game->console, kDebugConsoleY);
 }
 
