@@ -192,3 +192,9 @@ PalFxEffect* CharStageBgPalFx() {
 PalFxEffect* CharScreenPalFx() {
     return Call(CharacterImport.screenPalFx, static_cast<PalFxEffect*>(nullptr));
 }
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under) {
+    if (CharacterImport.envColorSet) CharacterImport.envColorSet(colour, time, under);
+}
+Pool<GameAnim>* CharGameAnims() {
+    return Call(CharacterImport.gameAnims, static_cast<Pool<GameAnim>*>(nullptr));
+}

@@ -12,6 +12,9 @@ struct ShakeRecord;
 struct SndTable;
 struct SpriteLayer;
 struct SpriteSet;
+template <class T>
+struct Pool;
+struct GameAnim;
 
 struct CharacterImports {
     // Coordinates.
@@ -94,6 +97,12 @@ struct CharacterImports {
     ShakeRecord* (*envShake)();
     PalFxEffect* (*stageBgPalFx)();
     PalFxEffect* (*screenPalFx)();
+
+    // The EnvColor fill of the game: an RGB565 colour, its ticks (-1 for
+    // ever) and whether it goes under the players; and the game's persistent
+    // animations, which GameMakeAnim adds to.
+    void (*envColorSet)(uint32_t colour, int32_t time, int32_t under);
+    Pool<GameAnim>* (*gameAnims)();
 };
 
 extern CharacterImports CharacterImport;
@@ -166,3 +175,5 @@ int32_t CharTeamRoundsWon(int32_t side);
 ShakeRecord* CharEnvShake();  // null when not available
 PalFxEffect* CharStageBgPalFx();
 PalFxEffect* CharScreenPalFx();
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under);
+Pool<GameAnim>* CharGameAnims();

@@ -165,6 +165,16 @@ ExplodPool* CharExplods() {
 ExplodPool* ScreenExplods() {
     return Fight() ? F().screenExplods : nullptr;
 }
+void EnvColorSet(uint32_t colour, int32_t time, int32_t under) {
+    FightVars* f = Fight();
+    if (!f) return;
+    f->envColorColour = colour;
+    f->envColorTime = time;
+    f->envColorUnder = under;
+}
+GameAnimArray* GameAnims() {
+    return Fight() ? F().gameAnims : nullptr;
+}
 int32_t AutoTurn() {
     return Fight() ? F().stage.autoTurn : 0;
 }
@@ -216,6 +226,8 @@ void GameInstallImports() {
     c.winPoseSkip = WinPoseSkip;
     c.spriteLayer = Layer;
     c.charExplodPool = CharExplods;
+    c.envColorSet = EnvColorSet;
+    c.gameAnims = GameAnims;
     c.stageAutoTurn = AutoTurn;
     c.gameIsSpecialScreen = GameIsSpecialScreen;
 

@@ -1,6 +1,7 @@
 #include "character/fight/target_list.h"
 
 #include "character/player/player.h"
+#include "character/player/player_query.h"
 #include "character/sctrl/state_owner.h"
 
 namespace {
@@ -8,6 +9,27 @@ namespace {
 constexpr int32_t kStateBoundDropped = 5050;
 
 }  // namespace
+
+Player* TargetPlayer(const TargetEntry* e) {
+    Player* t = e ? e->target : nullptr;
+    return t && t->active && t->id == e->targetId ? t : nullptr;
+}
+
+TargetEntry* TargetAdd(Player* owner, Player* target) {
+    if (!owner || !owner->targets || !target) return nullptr;
+    Pool<TargetEntry>* pool = owner->targets;
+    if (TargetEntry* found = TargetFindPlayer(pool, target)) return found;
+    // The entries of players that are gone make room.
+    for (int32_t s = pool->firstUsed; pool->usedCount > 0 && s <= pool->lastUsed; ++s) {
+        if (pool->IsUsed(s) && !TargetPlayer(pool->At(s))) PoolRemove(pool, s);
+    }
+    TargetEntry e{};
+    e.target = target;
+    e.targetId = target->id;
+    e.juggle = owner->constants.dataAirJuggle;
+    int32_t slot = PoolAdd(pool, e, 0, 0);
+    return slot < 0 ? nullptr : pool->At(slot);
+}
 
 void TargetDropAll(Player* owner, Player* keep) {
     if (!owner || !owner->targets) return;
