@@ -192,6 +192,15 @@ PalFxEffect* CharStageBgPalFx() {
 PalFxEffect* CharScreenPalFx() {
     return Call(CharacterImport.screenPalFx, static_cast<PalFxEffect*>(nullptr));
 }
+int32_t CharStageLeftBound() {
+    return Call(CharacterImport.stageLeftBound, 0);
+}
+int32_t CharStageRightBound() {
+    return Call(CharacterImport.stageRightBound, 0);
+}
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote) {
+    if (CharacterImport.victoryQuoteSet) CharacterImport.victoryQuoteSet(team, lineup, member, quote);
+}
 void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under) {
     if (CharacterImport.envColorSet) CharacterImport.envColorSet(colour, time, under);
 }

@@ -97,6 +97,11 @@ struct CharacterImports {
     ShakeRecord* (*envShake)();
     PalFxEffect* (*stageBgPalFx)();
     PalFxEffect* (*screenPalFx)();
+    // The stage's [Bound] left and right (stage units), and the victory-quote
+    // choice of a line-up member (team, line-up, member).
+    int32_t (*stageLeftBound)();
+    int32_t (*stageRightBound)();
+    void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 
     // The EnvColor fill of the game: an RGB565 colour, its ticks (-1 for
     // ever) and whether it goes under the players; and the game's persistent
@@ -175,5 +180,8 @@ int32_t CharTeamRoundsWon(int32_t side);
 ShakeRecord* CharEnvShake();  // null when not available
 PalFxEffect* CharStageBgPalFx();
 PalFxEffect* CharScreenPalFx();
+int32_t CharStageLeftBound();
+int32_t CharStageRightBound();
+void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under);
 Pool<GameAnim>* CharGameAnims();

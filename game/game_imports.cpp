@@ -47,6 +47,19 @@ int32_t ScreenRight() {
     return f ? f->stage.screenRight : 0;
 }
 
+int32_t LeftBound() {
+    FightVars* f = Fight();
+    return f ? f->stage.leftBound : 0;
+}
+int32_t RightBound() {
+    FightVars* f = Fight();
+    return f ? f->stage.rightBound : 0;
+}
+ShakeRecord* EnvShakeRecord() {
+    FightVars* f = Fight();
+    return f ? &f->camera.shake : nullptr;
+}
+
 void CameraPos(float* x, float* y) {
     *x = *CameraPosX();
     *y = *CameraPosY();
@@ -198,6 +211,9 @@ void GameInstallImports() {
     c.cameraUpdate = CameraUpdate;
     c.versionFromDateKey = VersionFromDateKey;
     c.versionFromEngineKey = VersionFromEngineKey;
+    c.stageLeftBound = LeftBound;
+    c.stageRightBound = RightBound;
+    c.envShake = EnvShakeRecord;
     c.randNextMatch = RandNextMatch;
     c.roundState = RoundStateOf;
     c.roundTick = RoundTick;

@@ -202,7 +202,7 @@ void PlayerReset(Player* p) {
     p->attackMul = float(k.dataAttack) / 100.0f;
     // The loader keeps data.defence at 1 or more; a copy changed since then
     // still never divides by zero here.
-    p->defenceMul = 100.0f / float(k.dataDefence > 0 ? k.dataDefence : 1);
+    p->defenceMul = PlayerBaseDefenceMul(p);
 
     int32_t lifeOption = Game ? Game->settings.options.life : kDefaultOptionLife;
     int32_t life = Int64ToIntSat(int64_t(k.dataLife) * lifeOption / 100);

@@ -347,6 +347,8 @@ void PlayerReleaseAfterImage(Player* player);
 int PlayerChangeState(int32_t stateNo, Player* player);
 void PlayerSetLife(Player* player, int32_t value);
 void PlayerSetPower(Player* player, int32_t value);
+// 100 / data.defence: the defence multiplier of a round start.
+float PlayerBaseDefenceMul(const Player* player);
 
 // Animation changes.
 void PlayerChangeAnimRaw(int32_t action, Player* player);

@@ -52,6 +52,11 @@ void PlayerSetLife(Player* p, int32_t value) {
     }
 }
 
+float PlayerBaseDefenceMul(const Player* p) {
+    int32_t defence = p->constants.dataDefence;
+    return 100.0f / float(defence > 0 ? defence : 1);
+}
+
 void PlayerSetPower(Player* p, int32_t value) {
     int32_t round = CharRoundState();
     if (round == kRoundOver || round == kRoundWinPoses) return;

@@ -1,14 +1,28 @@
 #include "tests/support/script_world.h"
 
+#include <algorithm>
+
 #include "character/ai/ai_hint.h"
+#include "character/char/charload.h"
+#include "character/char/input_step.h"
 #include "character/player/player.h"
+#include "character/player/player_query.h"
+#include "character/player/player_screen.h"
+#include "character/player/player_tick.h"
 #include "character/script/trigger.h"
 #include "character/script/trigger_eval.h"
 #include "character/script/trigger_table.h"
+#include "character/sctrl/sctrl.h"
+#include "graphics/anim/anim.h"
+#include "graphics/anim/anim_inst.h"
 #include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
+#include "services/core/error_state.h"
 #include "services/core/text_ring.h"
 #include "services/core/util.h"
+#include "services/input/input.h"
+#include "services/sound/sound.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -139,6 +153,31 @@ void InstallFakeGame() {
     im.winIconRecord = [](int32_t side, int32_t type) {
         State->winIcons.push_back("icon " + std::to_string(side) + " " + std::to_string(type));
     };
+    // The game's packing of the version keys, for the texts tests use.
+    im.versionFromEngineKey = [](const char* text) -> int32_t {
+        std::string v = text ? text : "";
+        return v == "1.0" ? kVersion1_0 : v == "1.1" ? 0x01010A00 : 0;
+    };
+    im.versionFromDateKey = [](const char* text) -> int32_t { return text ? 20100320 - kVersion1_0 : 0; };
+    im.stageLeftBound = [] { return State->leftBound; };
+    im.stageRightBound = [] { return State->rightBound; };
+    im.stageAutoTurn = [] { return State->autoTurn; };
+    im.gameIsSpecialScreen = [] { return State->specialScreen; };
+    im.screenMode = [] { return State->screenMode; };
+    im.envShake = [] { return &State->shake; };
+    im.cameraUpdate = [] { ++State->cameraUpdates; };
+    im.comboAdd = [](int32_t side, int32_t hits) {
+        State->comboAdds.push_back(std::to_string(side) + " " + std::to_string(hits));
+    };
+    im.victoryQuoteSet = [](int32_t team, int32_t lineup, int32_t member, int32_t quote) {
+        State->victoryQuotes.push_back(std::to_string(team) + " " + std::to_string(lineup) + " " +
+                                       std::to_string(member) + " " + std::to_string(quote));
+    };
+}
+
+const std::vector<CharFile>& TestFighterFiles() {
+    static const std::vector<CharFile> files = TestCharacterFiles();
+    return files;
 }
 
 std::string WorldAir() {
@@ -223,6 +262,7 @@ ScriptWorld::~ScriptWorld() {
         PlayerFree(p);
         p = nullptr;
     }
+    for (CharData* cd : loaded_) CharFree(cd);
     for (int i = 0; i < 2; ++i) {
         SprSetFree(chars_[i]->sprites);
         PoolFree(states_[i].defs);
@@ -294,4 +334,161 @@ std::string ScriptWorld::Console(const char* separator) const {
 
 void ScriptWorld::ClearConsole() {
     TextRingClearPrintf(vars_.console, "%s", "");
+}
+
+CharData& ScriptWorld::Char(int32_t ch) {
+    return ch < 2 ? *chars_[size_t(ch)] : *loaded_[size_t(ch - 2)];
+}
+
+int32_t ScriptWorld::Load(const ScriptChar& ch) {
+    if (!folder_) folder_ = std::make_unique<TempDir>();
+    std::string folder = folder_->path() + "/char" + std::to_string(loaded_.size());
+    WriteCharFolder(folder, ch.files);
+    ErrorMessage.Clear();
+    // Sounds are read only while a mixer is open; a test of sounds opens one
+    // before it loads.
+    int32_t sound = vars_.settings.sound;
+    if (!SndSys.initialised) vars_.settings.sound = 0;
+    CharData* cd = CharLoad(kTestCharDef, folder.c_str());
+    vars_.settings.sound = sound;
+    if (!cd) {
+        ADD_FAILURE() << "the character does not load: " << ErrorMessage.c_str();
+        return -1;
+    }
+    loaded_.push_back(cd);
+    return int32_t(loaded_.size()) + 1;
+}
+
+void ScriptWorld::Press(int32_t slot, int32_t button) {
+    if (Player* p = At(slot)) InputBufPush(&p->inputBuf, button);
+}
+
+void ScriptWorld::Release(int32_t slot, int32_t button) {
+    if (Player* p = At(slot)) InputBufPush(&p->inputBuf, button | kInputBufReleaseBit);
+}
+
+namespace {
+
+bool OnLastElement(const Player* p) {
+    const Action* a = AnimInstAction(p->anim);
+    return a && p->anim->elementIndex >= a->elementCount - 1;
+}
+
+bool TurnsOnItsOwn(const Player* p) {
+    switch (p->stateNo) {
+        case 0:
+        case 11:
+        case 20:
+        case 40:
+            return true;
+        case 52:
+            return OnLastElement(p);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void ScriptWorld::Tick(int32_t n) {
+    GameVars& g = vars_;
+    auto active = [&](int32_t slot) -> Player* {
+        Player* p = At(slot);
+        return p && p->active ? p : nullptr;
+    };
+    for (int32_t t = 0; t < n; ++t) {
+        std::vector<uint8_t>& running = g.ranThisTick;
+        std::fill(running.begin(), running.end(), uint8_t(0));
+        for (int32_t s = 1; s <= g.slotCount; ++s) {
+            Player* p = active(s);
+            if (!p) continue;
+            running[size_t(s)] = 1;
+            if (PlayerIsActive(p->p2) && !p->p2->isHelper) p->prevP2 = p->p2;
+            p->p2 = PlayerFindNearestEnemy(p);
+        }
+        for (int32_t s = 1; s <= g.slotCount; ++s) {
+            Player* p = active(s);
+            if (!p) continue;
+            int32_t moveTime = g.activePause == 0 ? p->pauseMoveTime : p->superMoveTime;
+            if ((g.activePause != -1 && moveTime == 0) || p->frozen) running[size_t(s)] = 0;
+        }
+        if (CharStageAutoTurn() && !CharGameIsSpecialScreen()) {
+            for (int32_t s = 1; s <= kPlayerRootSlots; ++s) {
+                Player* p = active(s);
+                if (!p || !running[size_t(s)] || !TurnsOnItsOwn(p)) continue;
+                Player* other = PlayerIsActive(p->p2)                                              ? p->p2
+                                : CharRoundState() >= kRoundStateOver && PlayerIsActive(p->prevP2) ? p->prevP2
+                                                                                                   : nullptr;
+                if (other) PlayerAutoTurn(other, p);
+            }
+        }
+        for (int32_t s = 1; s <= g.slotCount; ++s)
+            if (Player* p = active(s)) PlayerInputStep(p);
+        std::fill(std::begin(g.globalSpecial), std::end(g.globalSpecial), uint8_t(0));
+        for (int32_t s = 1; s <= g.slotCount; ++s)
+            if (Player* p = active(s); p && running[size_t(s)])
+                std::fill(std::begin(p->specialFlags), std::end(p->specialFlags), uint8_t(0));
+        auto runIf = [&](auto&& pick) {
+            for (int32_t s = 1; s <= g.slotCount; ++s) {
+                Player* p = active(s);
+                if (p && running[size_t(s)] && pick(p)) PlayerTick(p);
+            }
+        };
+        g.helperCreatedThisTick = 0;
+        runIf([](Player* p) { return p->moveType == kMoveTypeAttack; });
+        runIf([&](Player* p) { return p->lastTick != g.gameTime; });
+        while (g.helperCreatedThisTick) {
+            g.helperCreatedThisTick = 0;
+            runIf([&](Player* p) { return p->lastTick != g.gameTime; });
+        }
+        runIf([](Player* p) {
+            PlayerBindToUpdate(p);
+            return false;
+        });
+        runIf([](Player* p) {
+            if (p->hitPauseTime == 0) AnimInstUpdate(p->anim);
+            return false;
+        });
+        for (int32_t s = g.slotCount; s >= 1; --s) {
+            Player* p = active(s);
+            if (p && running[size_t(s)] && p->hitPauseTime > 0) --p->hitPauseTime;
+        }
+        for (int32_t s = 1; s <= g.slotCount; ++s)
+            if (Player* p = active(s)) PlayerScreenPosUpdate(p);
+        if (state_.explods)
+            for (int32_t i = 0; i < state_.explods->capacity; ++i) ExplodUpdate(i, state_.explods);
+        ++g.gameTime;
+    }
+}
+
+ScriptChar::ScriptChar() : files(TestFighterFiles()) {}
+
+ScriptChar& ScriptChar::States(std::string text) {
+    SetCharFile(&files, "testchar.st", std::move(text));
+    return *this;
+}
+ScriptChar& ScriptChar::Common(std::string text) {
+    SetCharFile(&files, kTestCharCommon, std::move(text));
+    return *this;
+}
+ScriptChar& ScriptChar::Constants(std::string text) {
+    SetCharFile(&files, "testchar.cns", std::move(text));
+    return *this;
+}
+ScriptChar& ScriptChar::Commands(std::string text) {
+    SetCharFile(&files, "testchar.cmd", std::move(text));
+    return *this;
+}
+ScriptChar& ScriptChar::Anims(std::string text) {
+    SetCharFile(&files, "testchar.air", std::move(text));
+    return *this;
+}
+ScriptChar& ScriptChar::Edit(std::string_view file, std::string_view from, std::string_view to) {
+    EditCharFile(&files, file, from, to);
+    return *this;
+}
+
+int32_t PlayerActionNo(const Player* p) {
+    const AnimInst* a = p ? p->anim : nullptr;
+    return AnimInstAction(a) ? a->actionSet->actions->Slot(a->actionSlot).key : -1;
 }

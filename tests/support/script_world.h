@@ -1,7 +1,29 @@
-// Two worlds for script tests. FakeWorld stands in for the trigger
-// evaluator, installed through the expression machine's trigger hook: trigger
-// codes map to fixed values, so expression tests need no players, animations
-// or rounds. ScriptWorld is a small game of real players.
+// Worlds for script tests.
+//
+// ScriptWorld is the one way fight-logic tests are written: a game of one to
+// four root players (and their helpers) with the game side faked through the
+// character imports. A test loads a character from text, places players,
+// feeds buttons and runs ticks, then reads the players back:
+//
+//     ScriptWorld w;
+//     int32_t ch = w.Load(ScriptChar().States("[Statedef 0]\n[State 0]\n"
+//                                             "type = VelSet\ntrigger1 = 1\nx = 2\n"));
+//     Player* p = w.Add(1, ch, -50.0f);   // slot 1, side 1, at x -50
+//     w.Add(2, ch, 50.0f);                // its opponent, facing left
+//     w.Press(1, KeySlotA);               // a button event into p's buffer
+//     w.Tick(3);                          // the fight's player steps, 3 times
+//     EXPECT_EQ(p->velX, ...); p->posX, p->stateNo, p->life, p->var[0], ...
+//
+// ScriptChar starts as the engine's test fighter (its definition, constants,
+// states, common states, commands, animations, sprites and sounds); a test
+// replaces or edits only the files it is about. The stage, camera, round and
+// random generator are plain values in GameState(); the game width is
+// Vars().settings.gameWidth (640 by default: the test fighter's localcoord of
+// 320 gives it a coordinate scale of 2).
+//
+// FakeWorld stands in for the trigger evaluator, installed through the
+// expression machine's trigger hook: trigger codes map to fixed values, so
+// expression tests need no players, animations or rounds.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +35,13 @@
 #include <vector>
 
 #include "character/char/chardata.h"
+#include "character/fight/shake.h"
 #include "character/imports.h"
 #include "character/script/expr_eval.h"
 #include "character/sctrl/statedef.h"
 #include "services/core/gamevars.h"
 #include "tests/support/air_text.h"
+#include "tests/support/test_character.h"
 
 struct FakeWorld {
     // Value of each trigger code; a code without one gives bottom.
@@ -46,12 +70,25 @@ struct FakeWorld {
 // ids on the shared stack as the real evaluator does. Null uninstalls.
 void FakeWorldInstall(FakeWorld* world);
 
-// A small game of real players for the player code and the trigger
-// evaluator: the game variables with a player table, two characters and the
-// game side faked through the character imports. Players are made with
-// PlayerAlloc and placed in slots; TrigEval is installed.
 struct ExplodPool;
 struct Player;
+class TempDir;
+
+// A character for ScriptWorld::Load: the test fighter's files, of which a
+// test replaces or edits what it is about.
+struct ScriptChar {
+    std::vector<CharFile> files;
+
+    ScriptChar();
+    ScriptChar& States(std::string text);     // its own state file
+    ScriptChar& Common(std::string text);     // the common states
+    ScriptChar& Constants(std::string text);  // [Data], [Size], [Velocity], [Movement]
+    ScriptChar& Commands(std::string text);
+    ScriptChar& Anims(std::string text);
+    // Replaces the first `from` in a file (kTestCharDef, "testchar.cns",
+    // "testchar.st", kTestCharCommon, "testchar.cmd", "testchar.air").
+    ScriptChar& Edit(std::string_view file, std::string_view from, std::string_view to);
+};
 
 // What the faked game answers.
 struct FakeGameState {
@@ -85,8 +122,24 @@ struct FakeGameState {
     ExplodPool* explods = nullptr;  // the characters' explod pool, 8 records
     // Win icons recorded: "ko d a attr" or "icon side type", one per call.
     std::vector<std::string> winIcons;
+    // The stage's [Bound] left and right, in stage units (times stageScale).
+    int32_t leftBound = -1000;
+    int32_t rightBound = 1000;
+    int32_t autoTurn = 1;
+    int32_t specialScreen = 0;
+    int32_t screenMode = 4;
+    ShakeRecord shake = {};  // the game's running screen shake
+    int32_t cameraUpdates = 0;
+    // Combo counter additions ("side hits") and victory-quote choices
+    // ("team lineup member quote"), one per call.
+    std::vector<std::string> comboAdds;
+    std::vector<std::string> victoryQuotes;
 };
 
+// The game of real players: the game variables with a player table, two
+// built-in characters, the characters a test loads, and the game faked
+// through the character imports. Players are made with PlayerAlloc and placed
+// in slots; TrigEval is installed.
 class ScriptWorld {
 public:
     // Characters: 0 "Kaede" by "Ines" with localcoord 320 in a 640-wide game
@@ -105,7 +158,20 @@ public:
     Player* AddHelper(Player* parent, int32_t helperId, int32_t helperType = 0);
     Player* At(int32_t slot) const;
 
-    CharData& Char(int32_t ch) { return *chars_[size_t(ch)]; }
+    // Loads a character (through CharLoad, from a folder of this world); its
+    // index for Add, or -1 with a test failure naming the reason.
+    int32_t Load(const ScriptChar& ch);
+    // A button event for the player in the slot (KeySlot numbers; 2 and 4
+    // swap while it faces left), taken by the next tick's input step.
+    void Press(int32_t slot, int32_t button);
+    void Release(int32_t slot, int32_t button);
+    // The fight's player steps, n times: p2 choice, pause hold, auto-turn,
+    // input step, AssertSpecial reset, PlayerTick (attackers first), binds,
+    // animation step, hit pause countdown, screen positions and explods;
+    // then the game time advances.
+    void Tick(int32_t n = 1);
+
+    CharData& Char(int32_t ch);
     FakeGameState& GameState() { return state_; }
     GameVars& Vars() { return vars_; }
 
@@ -120,4 +186,9 @@ private:
     std::unique_ptr<CharData> chars_[2];
     ActionSetPtr anims_[2];
     StateDefTable states_[2];
+    std::vector<CharData*> loaded_;  // indexes 2 and up
+    std::unique_ptr<TempDir> folder_;
 };
+
+// The action number the player's animation plays, or -1.
+int32_t PlayerActionNo(const Player* player);

@@ -266,8 +266,11 @@ TEST_F(SCtrlCompileTest, EveryTypeNameReachesAFamily) {
     EXPECT_EQ(std::size(names), 91u);
     for (const char* name : names) {
         SCtrl s{};
+        // With the keys that some types require.
         TextParserPtr p =
-            ParseDefText(std::string("[State 0]\ntype = ") + name + "\nvalue = 1\nreversal.attr = SCA, AA\n");
+            ParseDefText(std::string("[State 0]\ntype = ") + name +
+                         "\nvalue = 1\nreversal.attr = SCA, AA\nv = 1\nstateno = 1\nstatetype = S\n"
+                         "flag = noko\n");
         TPGroupByIndex(p.get(), 0);
         ErrorMessage.Clear();
         EXPECT_EQ(SCtrlParseType(p.get(), &s, &cd_), 1) << name << ": " << ErrorMessage.c_str();
