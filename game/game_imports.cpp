@@ -1,6 +1,7 @@
 #include "game/game_imports.h"
 
 #include "character/imports.h"
+#include "character/player/player.h"
 #include "game/fight/camera.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/rand.h"
@@ -253,4 +254,5 @@ void GameInstallImports() {
     g.cameraPos = CameraPos;
     g.stageShadow = StageShadow;
     g.screenExplodPool = ScreenExplods;
+    PlayerInstallGraphicsImports();
 }

@@ -7,6 +7,7 @@
 #include "character/imports.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
+#include "character/player/player_screen.h"
 #include "character/script/expr_eval.h"
 #include "character/sctrl/sctrl.h"
 #include "character/sctrl/sctrl_families.h"
@@ -27,9 +28,9 @@
 
 namespace {
 
-constexpr int32_t kSoundChannels = 32;   // a player's own channels 0..31
-constexpr int32_t kDustAction = 120;     // the common effects' dust puff
-constexpr int32_t kDustPriority = 10;    // drawn over the players of priority 0..9
+constexpr int32_t kSoundChannels = 32;  // a player's own channels 0..31
+constexpr int32_t kDustAction = 120;    // the common effects' dust puff
+constexpr int32_t kDustPriority = 10;   // drawn over the players of priority 0..9
 constexpr size_t kClipboardLineMax = 4095;
 // Width and precision of a clipboard placeholder: at most four digits each.
 constexpr int32_t kClipboardSpecMaxWidth = 9999;
@@ -214,11 +215,85 @@ void ApplyEnvColor(Player* p, const SCtrl* c) {
     CharEnvColorSet(colour, time, Int(p, c, 2) != 0 ? 1 : 0);
 }
 
+// A draw of the per-match generator reduced to 0 .. r - 1.
+int32_t RandBelow(int32_t r) {
+    int32_t n = CharRandNextMatch() % r;
+    return n < 0 ? n + r : n;
+}
+
+float CommonFxScale() {
+    float motif = GraphicsImport.motifScale ? GraphicsImport.motifScale() : 1.0f;
+    return motif * CharFightFxScale();
+}
+
+void ApplyGameMakeAnim(Player* p, const SCtrl* c) {
+    PlayerScreenPosUpdate(p);
+    int32_t action = Int(p, c, 0);
+    if (action < 0) {
+        WarnPlayer(p, "made negative gameanim");
+        action = 0;
+    }
+    float facing = float(p->facing);
+    double x = CharCameraOriginX() + PlayerToGameUnits(Float(p, c, 3), p) * facing + p->screenX;
+    double y = CharCameraOriginY() + PlayerToGameUnits(Float(p, c, 4), p) + p->screenY;
+    int32_t ix = FloatToIntSat(x), iy = FloatToIntSat(y);
+    int32_t r = Int(p, c, 2);
+    if (r > 0) {
+        int32_t h = r / 2;
+        ix += (RandBelow(r) - h) * p->facing;
+        iy += RandBelow(r) - h;
+    } else if (r < 0) {
+        WarnPlayer(p, "negative random param for GameMakeAnim");
+    }
+    GameAnimArray* anims = CharGameAnims();
+    if (!anims) return;
+    int32_t slot =
+        GameAnimAdd(ix, iy, p->facing != 1 ? 1 : 0, anims, CharFightFxAnims(), CharFightFxSprites(), action);
+    if (slot < 0) return;
+    anims->slots[size_t(slot)].tag = Quiet(p, c, 1) != 0 ? kGameAnimUnder : kGameAnimOver;
+    GameAnim* anim = anims->At(slot);
+    anim->xScale = anim->yScale = CommonFxScale();
+}
+
+// A dust puff at (x, y) from P's screen position, jittered by -1..1.
+void MakeDustPuff(Player* p, float x, float y) {
+    double px = CharCameraOriginX() + PlayerToGameUnits(x, p) * float(p->facing) + p->screenX;
+    double py = CharCameraOriginY() + PlayerToGameUnits(y, p) + p->screenY;
+    px += RandBelow(3) - 1;
+    py += RandBelow(3) - 1;
+    ExplodPool* pool = CharExplodPool();
+    if (!pool) return;
+    int32_t index = ExplodNewAnim(CharFightFxSprites(), kDustAction, pool, CharFightFxAnims(), 0);
+    if (index < 0) return;
+    Explod& e = pool->explods[size_t(index)];
+    e.x = float(FloatToIntSat(px));
+    e.y = float(FloatToIntSat(py));
+    e.stageSpace = 1;
+    const Action* action = AnimInstAction(&e.animation);
+    e.removeTime = action ? action->totalTime : -1;
+    e.animation.layer = CharSpriteLayer();
+    e.animation.priority = kDustPriority;
+    e.scaleX = e.scaleY = CommonFxScale();
+}
+
+void ApplyMakeDust(Player* p, const SCtrl* c) {
+    int32_t spacing = Int(p, c, 2);
+    if (spacing < 1) {
+        WarnPlayer(p, "makedust spacing <= 0");
+        spacing = 1;
+    }
+    if (!Game || Game->gameTime % spacing != 0) return;
+    PlayerScreenPosUpdate(p);
+    MakeDustPuff(p, float(Int(p, c, 0)), float(Int(p, c, 1)));
+    if (Float(p, c, 5) != 0.0f) MakeDustPuff(p, Float(p, c, 3), Float(p, c, 4));
+}
+
 void ApplyRemapPal(Player* p, const SCtrl* c) {
     int32_t sg = Int(p, c, 0), sn = Int(p, c, 1);
     int32_t dg = Int(p, c, 3), dn = Int(p, c, 4);
     for (SpriteSet* set : {p->sprites, p->fxSprites}) {
-        if (!SprSetRemapPalette(set, dg, dn, sg, sn)) WarnPlayerf(p, "can't map palette %i,%i to %i,%i", sg, sn, dg, dn);
+        if (!SprSetRemapPalette(set, dg, dn, sg, sn))
+            WarnPlayerf(p, "can't map palette %i,%i to %i,%i", sg, sn, dg, dn);
     }
 }
 
@@ -360,6 +435,12 @@ int32_t SCtrlDisplayFamilyApply(Player* player, const SCtrl* sctrl, PlayerRelati
             break;
         case kSCtrlEnvColor:
             ApplyEnvColor(p, c);
+            break;
+        case kSCtrlGameMakeAnim:
+            ApplyGameMakeAnim(p, c);
+            break;
+        case kSCtrlMakeDust:
+            ApplyMakeDust(p, c);
             break;
         case kSCtrlRemapPal:
             ApplyRemapPal(p, c);

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "character/char/chardata.h"
-#include "character/script_private.h"
+#include "character/fight/life_damage.h"
 #include "character/fight/target_list.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
 #include "character/script/expr_eval.h"
+#include "character/script_private.h"
 #include "character/sctrl/sctrl.h"
 #include "character/sctrl/sctrl_families.h"
 #include "character/sctrl/sctrl_parse.h"
@@ -89,6 +90,10 @@ int ParseBindToRelative(TextParser* parser, SCtrl* c, CharData* cd) {
 
 int32_t Int(Player* p, const SCtrl* c, int slot) {
     return ExprEvalInt(p, &c->params[slot], 1);
+}
+
+int32_t Quiet(Player* p, const SCtrl* c, int slot) {
+    return ExprEvalInt(p, &c->params[slot], 0);
 }
 
 float Float(Player* p, const SCtrl* c, int slot) {
@@ -185,6 +190,14 @@ void ApplyTargetPowerAdd(Player* p, const SCtrl* c) {
     ForSelected(p, c, 2, false, [&](TargetEntry*, Player* t) {
         int64_t power = t->powerRef ? *t->powerRef : 0;
         PlayerSetPower(t, ClampToInt(power + Int(p, c, 0)));
+        return false;
+    });
+}
+
+void ApplyTargetLifeAdd(Player* p, const SCtrl* c) {
+    ForSelected(p, c, 5, false, [&](TargetEntry*, Player* t) {
+        // The value is the life change, as for LifeAdd: a negative one damages.
+        PlayerLifeDamage(t, Int(p, c, 0), Quiet(p, c, 1), Quiet(p, c, 2));
         return false;
     });
 }
@@ -307,6 +320,9 @@ int32_t SCtrlTargetFamilyApply(Player* player, const SCtrl* sctrl, PlayerRelativ
             break;
         case kSCtrlTargetPowerAdd:
             ApplyTargetPowerAdd(p, c);
+            break;
+        case kSCtrlTargetLifeAdd:
+            ApplyTargetLifeAdd(p, c);
             break;
         case kSCtrlTargetVelSet:
         case kSCtrlTargetVelAdd:
