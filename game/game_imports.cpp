@@ -7,6 +7,7 @@
 #include "game/fight/rand.h"
 #include "game/fight/stage.h"
 #include "game/fight/tick.h"
+#include "game/screens/motif.h"
 #include "graphics/effect/shadow.h"
 #include "graphics/imports.h"
 #include "services/core/gamevars.h"
@@ -255,4 +256,6 @@ void GameInstallImports() {
     g.stageShadow = StageShadow;
     g.screenExplodPool = ScreenExplods;
     PlayerInstallGraphicsImports();
+
+    MotifInstallImports();
 }

@@ -34,6 +34,9 @@ struct CharSlot {
     // The palettes the buttons a, b, c, x, y, z and a2 ... z2 choose, 1 to 12.
     int32_t palKeymap[kCharPalettes] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     int32_t order = 0;  // arcade order group 0 to 9; -1 never in arcade runs
+    // The character's own display name, for one that has no select cell
+    // (cell -1, a quick match's): the select cell's is shown otherwise.
+    std::string displayName;
     std::string introStoryboard;
     std::string endingStoryboard;
     int32_t availablePals = 0;  // the mask's palettes not taken in the current selection
@@ -43,4 +46,6 @@ struct CharTable {
     std::vector<CharSlot> slots;  // the capacity; the first count entries are in use
     int32_t count = 0;
     int32_t loaded = 0;  // entries holding a CharData (kept by the cache)
+    // Advanced by every release stamp taken, so the stamps order the releases.
+    int32_t releaseCounter = 0;
 };

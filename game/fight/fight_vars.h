@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/fight/camera.h"
+#include "game/fight/match.h"
 #include "game/fight/rand.h"
 #include "game/fight/round.h"
 #include "game/fight/round_config.h"
@@ -79,6 +80,7 @@ struct FightVars {
     RoundConfig roundConfig;
     Team teams[2]{};
     Lineup currentLineups[2]{};  // copies of the fighting line-ups
+    MatchState match{};          // the match flow's (game/fight/match.h)
 
     int32_t screenMode = kScreenNone;
     int32_t leaveMatch = 0;

@@ -6,6 +6,8 @@
 #include "character/player/player.h"
 #include "character/player/player_query.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
+#include "game/fight/match.h"
 #include "game/fight/tick.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
@@ -136,6 +138,16 @@ void DrawPlayersLayer(float originX, float originY) {
     ExplodDrawLayer(f.charExplods, 1);
 }
 
+// The shown life of every root player and the power of players 1 and 2.
+void FightBarUpdates() {
+    for (int32_t slot = 1; slot <= kPlayerRootSlots && slot < int32_t(Game->players.size()); ++slot) {
+        Player* p = Game->players[size_t(slot)];
+        if (!p) continue;
+        FightLifebarUpdate(p);
+        if (slot <= 2) FightPowerbarUpdate(p);
+    }
+}
+
 void DrawGreyBars() {
     const GreyBars& bars = F().greyBars;
     if (!bars.on) return;
@@ -211,8 +223,8 @@ int32_t GameLoop(int32_t screenMode) {
             f.roundResetRequest = 0;
         }
         if (f.matchReloadRequest) {
-            // The match is reloaded here (GameReloadMatch) once the match flow exists.
             f.matchReloadRequest = 0;
+            if (!GameReloadMatch()) return 0;
         }
         StageMusicStep();
         ClearSpriteLayer(f.spriteLayer);
@@ -254,26 +266,32 @@ int32_t GameLoop(int32_t screenMode) {
                     StageDrawCutBars();
             }
         }
-        // The fight screen's layer 0 and its bar updates go here (FightDraw,
-        // FightLifebarUpdate, FightPowerbarUpdate), shown when
-        // fightScreenDisplay is set, nobardisplay clear and, in a demo, the
-        // motif lets it.
+        const bool bars = f.fightScreenDisplay && !g.globalSpecial[kGlobalNoBarDisplay] &&
+                          (!f.demo.running || f.demo.barsDisplay);
+        if (bars) FightDraw(0);
+        FightBarUpdates();
         if (drawn) DrawPlayersLayer(originX, originY);
-        // Fight-screen layer 1.
+        if (bars) FightDraw(1);
         if (drawn && !g.globalSpecial[kGlobalNoFg] && f.stageBg) BgDrawLayer(f.stageBg, 1);
-        // The announcer (FightAnnouncerUpdate).
+        FightAnnouncerUpdate();
         if (drawn) {
             if (envColor && !f.envColorUnder) GfxClear(f.envColorColour);
             GameAnimDrawAllZoom(f.gameAnims, -RoundToInt(originX), -RoundToInt(originY), kGameAnimOver, 1.0f);
             ExplodDrawLayer(f.charExplods, 2);
         }
-        // Fight-screen layer 2; then, when drawn, the collision boxes
-        // (PlayerDrawDebug, ProjDrawClsnAll) and the combo counters
-        // (FightComboDraw).
+        if (bars) FightDraw(2);
+        // When drawn, the collision boxes (PlayerDrawDebug, ProjDrawClsnAll) go here.
+        if (drawn && f.fightScreenDisplay) {
+            FightComboDraw(1);
+            FightComboDraw(2);
+        }
         if (drawn) DrawGreyBars();
         // The debug overlay (DebugDrawInfo) goes here.
         GreyBarSlide();
-        // The combo slide (FightComboSlide) goes here, unpaused, on full ticks.
+        if (!g.paused && g.slowMotionAccumulator == 0) {
+            FightComboSlide(1);
+            FightComboSlide(2);
+        }
         if (g.paused && !f.screenshotPending && !f.trainingMenuVisible) DrawPausedBox();
         if (!g.unthrottled) TimerWaitNextTick();
         if (drawn) {

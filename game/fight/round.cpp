@@ -9,6 +9,7 @@
 #include "character/player/player_query.h"
 #include "character/sctrl/state_owner.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/render/present.h"
@@ -336,7 +337,7 @@ int32_t StepWinPoses(RoundState& r) {
         r.matchDecided = 1;
         return 1;
     }
-    // The round goes to the match log here once the match flow keeps one.
+    MatchLogRound();
     ForRoots([](Player* p) { ++p->roundsExisted; });
     GfxClear(0);
     Game->skipDraw = 0;
@@ -516,7 +517,8 @@ void RoundReset() {
         else if (p->active)
             PlayerSetActive(s, 0);
     }
-    // The teams' life (TeamSetLife) is set here once the match flow provides it.
+    TeamSetLife(0, 0);
+    TeamSetLife(1, 0);
     RoundResetPositions();
     for (int32_t t = 0; t < 2; ++t) {
         const Lineup& l = f.currentLineups[t];
@@ -563,7 +565,9 @@ void RoundReset() {
     g.pauses[0].time = g.pauses[1].time = 0;
     g.activePause = -1;
     c.shake = ShakeRecord{};
-    // The fight screen's combo state is cleared here once the fight screen exists.
+    if (FightData* fd = FightDataGet()) {
+        for (FightComboState& combo : fd->combo) combo = FightComboState{};
+    }
     g.paused = 0;
     KbdPauseByte = 0;
 }
@@ -584,7 +588,7 @@ void GameNextRound() {
             // The next line-up's players replace the team's (TeamRotateOrder,
             // TeamSideReload) once the character cache provides them.
         }
-        // Then the team's life is set in full (TeamSetLife with force).
+        TeamSetLife(t, 1);
     }
     if (f.gameType == kGameSurvival) {
         // The opponents are refilled at random (TeamFillRandom) once the select file provides it.

@@ -22,9 +22,22 @@ struct LineupMember {
 
 struct Lineup {
     int32_t teamMode;
+    // How members beyond the first are chosen: 0 a computer partner, 1 picked
+    // by the other player, 2 all computer-controlled. The fight does not read it.
     int32_t partnerRule;
     int32_t memberCount;  // 0 to 4
     LineupMember members[kLineupMembers];
+};
+
+// What a member keeps from round to round and match to match: its variables
+// from the persist indexes on (copied when its player is freed, back when it is
+// made) and its victory-quote choice.
+constexpr int32_t kMemberStoreVars = 60;
+constexpr int32_t kMemberStoreFvars = 40;
+struct MemberStore {
+    int32_t vars[kMemberStoreVars];
+    float fvars[kMemberStoreFvars];
+    int32_t quoteChoice;  // -1 none
 };
 
 struct Team {
@@ -32,6 +45,7 @@ struct Team {
     int32_t lineupCount;  // 1 to 4
     int32_t teamSize;
     Lineup lineups[kTeamLineups];
+    MemberStore stores[kTeamLineups][kLineupMembers];  // by line-up and member
     int32_t recoveryBase;
     float recoveryBonus;
     float recoveryFactor;

@@ -1,5 +1,6 @@
 #include "game/fight/tick.h"
 
+#include <array>
 #include <cmath>
 
 #include "character/char/input_step.h"
@@ -7,6 +8,7 @@
 #include "character/player/player.h"
 #include "character/player/player_query.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
@@ -169,11 +171,12 @@ int32_t GameTick() {
     g.ranThisTick.assign(size_t(g.slotCount) + 1, 0);
     for (int32_t s = g.firstActive; s <= g.lastActive; ++s) SetRuns(s, Active(s) != nullptr);
 
-    std::vector<int32_t> startX(size_t(g.slotCount) + 1, 0);
+    // Where each player stood, for the slide dust of those that moved.
+    std::array<int32_t, kStageRootPlayers + kMaxHelperMax + 1> startX{};
     for (int32_t s = 1; s <= g.slotCount; ++s) {
         Player* p = PlayerAtSlot(s);
         if (!p) continue;
-        startX[size_t(s)] = FloatToIntSat(p->posX);
+        if (size_t(s) < startX.size()) startX[size_t(s)] = FloatToIntSat(p->posX);
         if (!p->active) continue;
         if (p->p2 && p->p2->active && !p->p2->isHelper) p->prevP2 = p->p2;
         p->p2 = PlayerFindNearestEnemy(p);
@@ -255,7 +258,9 @@ int32_t GameTick() {
     StageUpdateBG();
     // The players' screen positions are updated here (PlayerScreenPosUpdate).
     GameAnimUpdateAll(f.gameAnims);
-    // The fight screen's combo keep-alive (FightComboKeepAlive) goes here.
+    for (int32_t slot = g.firstActive; slot <= g.lastActive; ++slot) {
+        if (Player* p = Active(slot)) FightComboKeepAlive(p);
+    }
     if (ExplodPool* pool = f.charExplods) {
         for (int32_t i = 0; i < pool->capacity; ++i) ExplodUpdate(i, pool);
     }

@@ -17,6 +17,7 @@ struct Team;
 constexpr int32_t kStageDisplayNameMax = 79;
 constexpr int32_t kArcadeOrderGroups = 10;
 constexpr int32_t kArcadeOrderSpare = 30;  // the order's room beyond the table's capacity
+constexpr int32_t kArcadePeekMax = 16;     // opponents of one match at most: 4 line-ups of 4
 
 struct StageListEntry {
     std::string path;
@@ -85,3 +86,24 @@ int SelectLoad();
 int32_t SelectPickPalette(int32_t character, int32_t wanted);
 // Every character's palettes become free again.
 void SelectResetChars();
+
+// The arcade order of a run, drawn for the opponents of the human's side (the
+// arcade side); nothing without an arcade side.
+void ArcadeBuildOrder();
+// Shuffles the table into the order: by group 0 to 9, at most opponents x
+// maxMatches[group] characters of each, a group's share made a whole number
+// of matches by repeating some of its own.
+void ArcadeShuffleOrder(ArcadeOrder* order, int32_t opponents, const int32_t* maxMatches);
+// Places the order's entries from the progress index on into the opponent
+// team's member slots: the last character placed, or -1.
+int32_t ArcadeNextOpponents();
+// The entries from the progress index the opponents' member slots take.
+int32_t ArcadeMatchOpponentCount();
+// The characters of this match's opponents (of the next match's with
+// following set) into out (room for kArcadePeekMax): their count, 0 once the
+// order is used up.
+int32_t ArcadePeekOpponents(int32_t* out, int32_t following);
+// Fills a team with two line-ups of random computer-controlled characters of
+// the first line-up's size for side (0 or 1). With keepCurrent both are
+// drawn; without it the second moves up and only a new second is drawn.
+void TeamFillRandom(Team* team, int32_t side, int32_t keepCurrent);

@@ -17,7 +17,7 @@ struct Vertex {
 constexpr int64_t kRotatedTileRows = 8;
 constexpr int64_t kRotatedTileCols = 128;
 // Pictures of more pixels than this are read from beyond the caches.
-constexpr int64_t kRotatedPrefetchPixels = int64_t(4) << 20;
+constexpr int64_t kRotatedFarPixels = int64_t(4) << 20;
 
 // Pictures reaching further than this from the drawing position are not drawn:
 // their 16.16 edge arithmetic would not fit.
@@ -113,41 +113,35 @@ struct RotatedRun {
 };
 
 // m samples of the sprite from the 16.16 source position (col, row) on,
-// stepping (colStep, rowStep), drawn from d rightwards (mirrored: leftwards).
-// Eight samples at a time go straight to the pixel operation.
+// stepping (colStep, rowStep), drawn from d rightwards (mirrored: leftwards)
+// in one colour (the shadow's): eight samples at a time go straight to the
+// pixel operation, as no colour needs looking up.
 template <bool Mirror, class Op>
 inline void SpanSampled(uint16_t* d, const BlitSource& s, int64_t col, int64_t row, int64_t colStep,
                         int64_t rowStep, int64_t m, const Op& op) {
+    static_assert(Op::kConstant);
+    // Kept in registers: the vector stores may alias anything.
+    const uint8_t* const pixels = s.pixels;
+    const int64_t width = s.width;
     auto next = [&] {
-        const uint8_t c = s.pixels[(row >> 16) * s.width + (col >> 16)];
+        const uint8_t c = pixels[(row >> 16) * width + (col >> 16)];
         col += colStep;
         row += rowStep;
         return c;
     };
     int64_t j = 0;
 #if ZEMRA_BLIT_SIMD
-    if constexpr (Op::kSimd) {
-        for (; j + 8 <= m; j += 8) {
-            // Indexes and colours in target order, the leftmost pixel first.
-            uint64_t v = 0;
-            uint64_t colours[2] = {0, 0};
-            for (int b = 0; b < 8; ++b) {
-                const int at = Mirror ? 7 - b : b;
-                const uint8_t c = next();
-                v |= uint64_t(c) << (8 * at);
-                if constexpr (!Op::kConstant) colours[at >> 2] |= uint64_t(op.Colour(c)) << (16 * (at & 3));
-            }
-            if (!Op::kOpaque && v == 0) continue;
-            const __m128i shown = Op::kConstant ? _mm_set1_epi16(int16_t(op.Colour(0)))
-                                                : _mm_set_epi64x(int64_t(colours[1]), int64_t(colours[0]));
-            Store8(Mirror ? d - j - 7 : d + j, v, shown, op, false);
-        }
+    const __m128i colour = _mm_set1_epi16(int16_t(op.Colour(0)));
+    for (; j + 8 <= m; j += 8) {
+        // The target's leftmost pixel in the low byte.
+        uint64_t v = 0;
+        for (int b = 0; b < 8; ++b) v |= uint64_t(next()) << (8 * (Mirror ? 7 - b : b));
+        if (v != 0) Store8(Mirror ? d - j - 7 : d + j, v, colour, op, false);
     }
 #endif
     for (; j < m; ++j) {
-        const uint8_t c = next();
         uint16_t* at = Mirror ? d - j : d + j;
-        if (Op::kOpaque || c) *at = op.Mix(*at, op.Colour(c));
+        if (next()) *at = op.Mix(*at, op.Colour(0));
     }
 }
 
@@ -162,7 +156,8 @@ void RunRotated(const BlitSource& s, const BlitDest& d, const RotatedPlan& p, co
     constexpr int64_t kRows = kRotatedTileRows;
     constexpr int64_t kCols = kRotatedTileCols;
     RotatedRun runs[kRows];
-    const bool far = int64_t(s.width) * s.height > kRotatedPrefetchPixels;
+    uint8_t samples[kCols];
+    const bool far = int64_t(s.width) * s.height > kRotatedFarPixels;
     for (int64_t block = firstRow; block <= lastRow; block += kRows) {
         int64_t count = 0;
         int64_t from = INT64_MAX;
@@ -192,31 +187,33 @@ void RunRotated(const BlitSource& s, const BlitDest& d, const RotatedPlan& p, co
             to = std::max(to, lo + k1);
         }
         for (int64_t x = from; x <= to; x += kCols) {
-            if (far && count > 0) {
-                // The tile's rows sample nearly the same source pixels: asking
-                // for the first row's all at once, a block ahead, lets their
-                // reads overlap.
-                const RotatedRun& run = runs[0];
-                for (int64_t ahead = x == from ? x : x + kCols; ahead <= x + kCols; ahead += kCols) {
-                    const int64_t a = std::max(ahead, run.x);
-                    const int64_t b = std::min(ahead + kCols - 1, run.x + run.n - 1);
-                    int64_t cc = run.col + (a - run.x) * p.colStep;
-                    int64_t rr = run.srcRow + (a - run.x) * p.rowStep;
-                    for (int64_t j = a; j <= b; ++j, cc += p.colStep, rr += p.rowStep) {
-                        __builtin_prefetch(s.pixels + (rr >> 16) * s.width + (cc >> 16));
-                    }
-                }
-            }
             for (int64_t i = 0; i < count; ++i) {
                 const RotatedRun& run = runs[i];
                 const int64_t a = std::max(x, run.x);
                 const int64_t b = std::min(x + kCols - 1, run.x + run.n - 1);
                 if (b < a) continue;
                 const int64_t m = b - a + 1;
+                int64_t cc = run.col + (a - run.x) * p.colStep;
+                int64_t rr = run.srcRow + (a - run.x) * p.rowStep;
                 uint16_t* line = d.pixels + (p.py + run.row) * d.pitch;
-                SpanSampled<Mirror>(line + (Mirror ? p.px - a : p.px + a), s,
-                                    run.col + (a - run.x) * p.colStep, run.srcRow + (a - run.x) * p.rowStep,
-                                    p.colStep, p.rowStep, m, op);
+                if constexpr (Op::kConstant) {
+                    if (!far) {
+                        SpanSampled<Mirror>(line + (Mirror ? p.px - a : p.px + a), s, cc, rr, p.colStep,
+                                            p.rowStep, m, op);
+                        continue;
+                    }
+                }
+                // Gathered in screen order, then drawn as one span: the reads
+                // of a whole row overlap (which matters once the picture is
+                // larger than the caches), and the colours are looked up from
+                // memory; sampled straight into the pixel operation, both are
+                // lost.
+                for (int64_t j = 0; j < m; ++j) {
+                    samples[Mirror ? m - 1 - j : j] = s.pixels[(rr >> 16) * s.width + (cc >> 16)];
+                    cc += p.colStep;
+                    rr += p.rowStep;
+                }
+                SpanRun<1>(line + (Mirror ? p.px - b : p.px + a), samples, m, op);
             }
         }
     }

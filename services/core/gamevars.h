@@ -13,6 +13,8 @@
 
 struct CharTable;
 struct FightVars;
+struct Font;
+struct Motif;
 struct SelectVars;
 
 // The global AssertSpecial flags, by index into GameVars::globalSpecial.
@@ -39,6 +41,7 @@ struct PauseRecord {
     int32_t pauseBg;        // the stage background stands still
     int32_t endCmdBufTime;
 };
+struct FightData;
 struct PalList;
 struct Player;
 struct SpriteSet;
@@ -48,11 +51,29 @@ struct GameVars {
     // Working directory: the current directory at start-up, ending in "/".
     // The fatal exit changes back to it before it reports.
     std::string workDir;
+    // 1 when a file could be written in the working directory (learned-AI
+    // hints are saved only then).
+    int32_t canWrite = 0;
+    // The engine version, packed as definition files' versions are (1.0).
+    int32_t engineVersion[2] = {0, 0};
+    // The run: a quick match named on the command line, and the tick-timer
+    // times of the start of the main loop and of the end (hundredths).
+    int32_t quickVs = 0;
+    int64_t startTime = 0;
+    int64_t startCalendarTime = 0;  // seconds, when the game variables were made
+    // The command line's seed of the global generator; 0 seeds from the clock.
+    int32_t globalSeed = 0;
+    // The match log (-log): on, and its file.
+    int32_t matchLog = 0;
+    std::string matchLogFile;
 
     // Motif location: the motif's system definition file name and its folder,
     // ending in "/".
     std::string motifFile;
     std::string motifDir;
+    // The motif itself (owned by the game, made by MotifLoad:
+    // game/screens/motif.h).
+    Motif* motif = nullptr;
 
     // Timing: ticks since start-up (advanced by the game loop unless paused,
     // never reset per match) and the frame pacing. frameSkip is -1 for
@@ -113,8 +134,19 @@ struct GameVars {
     SpriteSet* frameBuffer = nullptr;
     PalList* palList = nullptr;
 
+    // The fight data: the fight screen's definition and state, the common
+    // effects and the two explod pools (owned by the game, made by FightLoad:
+    // game/fight/fightscreen.h).
+    FightData* fightData = nullptr;
+
     // Debug: the debug console, 8 lines (owned; made by the start-up).
     TextRing* console = nullptr;
+    // The system fonts (owned; made by the start-up): the debug console's and
+    // the small font of the built-in texts.
+    Font* debugFont = nullptr;
+    Font* smallFont = nullptr;
+    // The options screen's font; the small font when it has none of its own.
+    Font* optionsFont = nullptr;
 
     // Test modes: ticks run as fast as the machine allows.
     int32_t unthrottled = 0;

@@ -24,13 +24,7 @@ SpriteSet* Setup() {
         FightVarsCreate();
         GameInstallImports();
         WriteFile("stage.sff", StageSpriteFile());
-        RefFrame frame;
-        frame.width = 64;
-        frame.height = 48;
-        frame.pixels.assign(64 * 48, 0);
-        frame.clipRight = 63;
-        frame.clipBottom = 47;
-        return RefMakeTarget(frame);
+        return RefMakeTarget(RefBlankFrame(64, 48));
     }();
     return target;
 }

@@ -385,6 +385,16 @@ RefFrame RefRandomFrame(std::mt19937& rng, int32_t width, int32_t height) {
     return f;
 }
 
+RefFrame RefBlankFrame(int32_t width, int32_t height) {
+    RefFrame f;
+    f.width = width;
+    f.height = height;
+    f.pixels.assign(size_t(width) * size_t(height), 0);
+    f.clipRight = width - 1;
+    f.clipBottom = height - 1;
+    return f;
+}
+
 SpriteSet* RefMakeSpriteSet(const RefSprite& s) {
     SpriteSet* set = SprSetCreate(1, 1);
     Palette pal;

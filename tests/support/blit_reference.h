@@ -61,6 +61,8 @@ RefSprite RefRandomSprite(std::mt19937& rng, int32_t width, int32_t height, int3
 void RefRefreshTable(RefSprite* s);
 // A frame of random pixels with the whole frame as clip.
 RefFrame RefRandomFrame(std::mt19937& rng, int32_t width, int32_t height);
+// A black frame with the whole frame as clip.
+RefFrame RefBlankFrame(int32_t width, int32_t height);
 
 // The sprite as an 8-bit set: sprite slot 0 in raw storage with its palette at
 // palette slot 0. Free with SprSetFree.

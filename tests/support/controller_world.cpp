@@ -8,7 +8,8 @@
 #include "tests/support/def_text.h"
 
 std::string ControllerState(std::string_view controllers) {
-    return "[Statedef 700]\ntype = S\nmovetype = I\nphysics = N\nctrl = 0\nanim = 0\n\n" + std::string(controllers);
+    return "[Statedef 700]\ntype = S\nmovetype = I\nphysics = N\nctrl = 0\nanim = 0\n\n" +
+           std::string(controllers);
 }
 
 ControllerWorld::ControllerWorld(std::string_view controllers, std::string_view moreStates) {

@@ -1,91 +1,64 @@
 #include "tests/support/stage_text.h"
 
 #include "services/core/util.h"
-#include "tests/support/def_text.h"
 #include "tests/support/sprite_builder.h"
 #include "tests/support/sprite_files.h"
 #include "tests/support/temp_dir.h"
 
-StageText::StageText() {
-    groups_ = {
-        {"Info", {{"name", "\"Test Stage\""}, {"displayname", "\"Test\""}, {"author", "\"Zemra\""}}},
-        {"Camera",
-         {{"startx", "0"},
-          {"starty", "0"},
-          {"boundleft", "-150"},
-          {"boundright", "150"},
-          {"boundhigh", "-25"},
-          {"boundlow", "0"},
-          {"tension", "50"},
-          {"verticalfollow", ".2"}}},
-        {"PlayerInfo",
-         {{"p1startx", "-70"},
-          {"p1starty", "0"},
-          {"p1facing", "1"},
-          {"p2startx", "70"},
-          {"p2starty", "0"},
-          {"p2facing", "-1"},
-          {"leftbound", "-1000"},
-          {"rightbound", "1000"}}},
-        {"Bound", {{"screenleft", "15"}, {"screenright", "15"}}},
-        {"StageInfo", {{"zoffset", "190"}, {"autoturn", "1"}, {"resetbg", "1"}}},
-        {"BGdef", {{"spr", "stage.sff"}}},
-        {"BG Floor", {{"type", "normal"}, {"spriteno", "0, 0"}, {"start", "0, 0"}, {"delta", "1, 1"}}},
-    };
-}
-
-StageText::Group* StageText::Find(std::string_view name) {
-    for (Group& g : groups_) {
-        if (StrEqualI(g.name, name)) return &g;
-    }
-    return nullptr;
-}
+StageText::StageText()
+    : text_({
+          {"Info", {{"name", "\"Test Stage\""}, {"displayname", "\"Test\""}, {"author", "\"Zemra\""}}},
+          {"Camera",
+           {{"startx", "0"},
+            {"starty", "0"},
+            {"boundleft", "-150"},
+            {"boundright", "150"},
+            {"boundhigh", "-25"},
+            {"boundlow", "0"},
+            {"tension", "50"},
+            {"verticalfollow", ".2"}}},
+          {"PlayerInfo",
+           {{"p1startx", "-70"},
+            {"p1starty", "0"},
+            {"p1facing", "1"},
+            {"p2startx", "70"},
+            {"p2starty", "0"},
+            {"p2facing", "-1"},
+            {"leftbound", "-1000"},
+            {"rightbound", "1000"}}},
+          {"Bound", {{"screenleft", "15"}, {"screenright", "15"}}},
+          {"StageInfo", {{"zoffset", "190"}, {"autoturn", "1"}, {"resetbg", "1"}}},
+          {"BGdef", {{"spr", "stage.sff"}}},
+          {"BG Floor", {{"type", "normal"}, {"spriteno", "0, 0"}, {"start", "0, 0"}, {"delta", "1, 1"}}},
+      }) {}
 
 StageText& StageText::Set(std::string_view group, std::string_view key, std::string_view value) {
-    Group* g = Find(group);
-    if (!g) {
-        groups_.push_back({std::string(group), {}});
-        g = &groups_.back();
-    }
-    for (auto& kv : g->keys) {
-        if (StrEqualI(kv.first, key)) {
-            kv.second = value;
-            return *this;
-        }
-    }
-    g->keys.emplace_back(key, value);
+    text_.Set(group, key, value);
     return *this;
 }
 
 StageText& StageText::Remove(std::string_view group, std::string_view key) {
-    if (Group* g = Find(group)) {
-        std::erase_if(g->keys, [&](const auto& kv) { return StrEqualI(kv.first, key); });
-    }
+    text_.Remove(group, key);
     return *this;
 }
 
 StageText& StageText::RemoveGroup(std::string_view group) {
-    std::erase_if(groups_, [&](const Group& g) { return StrEqualI(g.name, group); });
+    text_.RemoveGroup(group);
     return *this;
 }
 
 StageText& StageText::Empty(std::string_view group) {
-    groups_.push_back({std::string(group), {}});
+    text_.Empty(group);
     return *this;
 }
 
 StageText& StageText::Append(std::string_view text) {
-    extra_.append(text);
+    text_.Append(text);
     return *this;
 }
 
 std::string StageText::str() const {
-    DefText text;
-    for (const Group& g : groups_) {
-        text.Group(g.name);
-        for (const auto& kv : g.keys) text.Key(kv.first, kv.second);
-    }
-    return text.str() + extra_;
+    return text_.str();
 }
 
 std::string StageSpriteFile() {

@@ -5,8 +5,8 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "tests/support/keyed_text.h"
 
 class StageText {
 public:
@@ -28,13 +28,7 @@ public:
     void Write(std::string_view path, std::string_view spritePath = "") const;
 
 private:
-    struct Group {
-        std::string name;
-        std::vector<std::pair<std::string, std::string>> keys;
-    };
-    Group* Find(std::string_view name);
-    std::vector<Group> groups_;
-    std::string extra_;
+    KeyedText text_;
 };
 
 // The bytes of the sprite file that StageText::Write puts beside a stage.

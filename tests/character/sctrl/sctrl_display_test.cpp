@@ -48,7 +48,8 @@ TEST(DisplayControllerTest, ChangeAnimTakesTheElementAndReplacesNegativeValues) 
         {"value = -5", 0, 0, "attempted change to negative anim"},
     };
     for (const Case& c : cases) {
-        ControllerWorld t("[State 700, a]\ntype = ChangeAnim\ntrigger1 = Time = 0\n" + std::string(c.keys) + "\n");
+        ControllerWorld t("[State 700, a]\ntype = ChangeAnim\ntrigger1 = Time = 0\n" + std::string(c.keys) +
+                          "\n");
         ASSERT_NE(t.p, nullptr);
         t.w.Tick();
         EXPECT_EQ(PlayerActionNo(t.p), c.action) << c.keys;
@@ -111,12 +112,9 @@ TEST(DisplayControllerTest, TransTakesItsBlendAndClampedAlphas) {
         int32_t dst;
     };
     const Case cases[] = {
-        {"trans = add1", 3, 256, 128},
-        {"trans = Add1\nalpha = 128, 128", 3, 128, 128},
-        {"trans = sub", 2, 256, 0},
-        {"trans = addalpha\nalpha = 300, -5", 3, 256, 0},
-        {"trans = default", -1, 256, 0},
-        {"alpha = 100, 20", -1, 100, 20},
+        {"trans = add1", 3, 256, 128},   {"trans = Add1\nalpha = 128, 128", 3, 128, 128},
+        {"trans = sub", 2, 256, 0},      {"trans = addalpha\nalpha = 300, -5", 3, 256, 0},
+        {"trans = default", -1, 256, 0}, {"alpha = 100, 20", -1, 100, 20},
     };
     for (const Case& c : cases) {
         ControllerWorld t("[State 700, a]\ntype = Trans\ntrigger1 = 1\n" + std::string(c.keys) + "\n");
@@ -177,7 +175,8 @@ TEST(DisplayControllerTest, LoadErrors) {
         {"type = DisplayToClipboard\ntext = \"%10000d\"", "Invalid format specifier"},
     };
     for (const Case& c : cases) {
-        std::string error = ControllerLoadError("[State 700, a]\ntrigger1 = 1\n" + std::string(c.controller) + "\n");
+        std::string error =
+            ControllerLoadError("[State 700, a]\ntrigger1 = 1\n" + std::string(c.controller) + "\n");
         EXPECT_NE(error, "") << c.controller << " loads";
         if (*c.error) {
             EXPECT_THAT(error, StartsWith(c.error)) << c.controller;
@@ -206,8 +205,8 @@ TEST(DisplayControllerTest, ClipboardFillsPlaceholdersFromTheirParameters) {
         {"text = \"tab\\tquote\\\" %d\"\nparams = 1", "tab\tquote\" 1"},
     };
     for (const Case& c : cases) {
-        ControllerWorld t("[State 700, a]\ntype = DisplayToClipboard\ntrigger1 = Time = 0\n" + std::string(c.keys) +
-                          "\n");
+        ControllerWorld t("[State 700, a]\ntype = DisplayToClipboard\ntrigger1 = Time = 0\n" +
+                          std::string(c.keys) + "\n");
         ASSERT_NE(t.p, nullptr);
         t.w.Tick();
         EXPECT_EQ(Clipboard(t.p), c.line) << c.keys;
@@ -217,8 +216,10 @@ TEST(DisplayControllerTest, ClipboardFillsPlaceholdersFromTheirParameters) {
 TEST(DisplayControllerTest, ClipboardLinesAreReplacedAppendedAndCleared) {
     ControllerWorld t(
         "[State 700, a]\ntype = AppendToClipboard\ntrigger1 = Time = 0\ntext = \"old\\n\"\n"
-        "[State 700, b]\ntype = DisplayToClipboard\ntrigger1 = Time = 1\ntext = \"time %d\\n\"\nparams = time\n"
-        "[State 700, c]\ntype = AppendToClipboard\ntrigger1 = Time = 1\ntext = \"more %d\"\nparams = time * 2\n"
+        "[State 700, b]\ntype = DisplayToClipboard\ntrigger1 = Time = 1\ntext = \"time %d\\n\"\nparams = "
+        "time\n"
+        "[State 700, c]\ntype = AppendToClipboard\ntrigger1 = Time = 1\ntext = \"more %d\"\nparams = time * "
+        "2\n"
         "[State 700, d]\ntype = ClearClipboard\ntrigger1 = Time = 2\n");
     t.w.Tick();
     EXPECT_EQ(Clipboard(t.p), "old");

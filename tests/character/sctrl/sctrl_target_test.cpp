@@ -110,8 +110,9 @@ TEST(TargetControllerTest, AGoneTargetIsNotTouched) {
 TEST(TargetControllerTest, LifePowerAndVelocityOfTargets) {
     Targets s(Fire("type = TargetLifeAdd\nvalue = -2000\nkill = 0\nid = 5") +
               Fire("type = TargetLifeAdd\nvalue = -30\nabsolute = 1\nid = 7") +
-              Fire("type = TargetPowerAdd\nvalue = 500\nid = 5") + Fire("type = TargetVelSet\nx = 2\nid = 5") +
-              Fire("type = TargetVelSet\ny = -1\nid = 7") + Fire("type = TargetVelAdd\nx = 1\ny = 3\nid = 7"));
+              Fire("type = TargetPowerAdd\nvalue = 500\nid = 5") +
+              Fire("type = TargetVelSet\nx = 2\nid = 5") + Fire("type = TargetVelSet\ny = -1\nid = 7") +
+              Fire("type = TargetVelAdd\nx = 1\ny = 3\nid = 7"));
     s.r->defenceMul = 2.0f;
     s.r->velX = 1.0f;
     s.t.q->velY = 9.0f;
@@ -168,7 +169,8 @@ TEST(TargetControllerTest, TargetDropKeepsTheExcludedHitId) {
 }
 
 TEST(TargetControllerTest, TargetBindSetsTheHold) {
-    Targets s(Fire("type = TargetBind\ntime = -2\nid = 5") + Fire("type = TargetBind\ntime = 6\npos = 10, -5\nid = 7"));
+    Targets s(Fire("type = TargetBind\ntime = -2\nid = 5") +
+              Fire("type = TargetBind\ntime = 6\npos = 10, -5\nid = 7"));
     s.t.w.Tick();
     const TargetEntry* qe = TargetFindPlayer(s.t.p->targets, s.t.q);
     const TargetEntry* re = TargetFindPlayer(s.t.p->targets, s.r);

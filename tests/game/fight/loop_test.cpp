@@ -185,6 +185,22 @@ TEST_F(LoopTest, PauseHoldsTheGameTimeAndShowsItsBox) {
     KbdPauseByte = 0;
 }
 
+TEST_F(LoopTest, ScrollLockRunsOneTickWhilePaused) {
+    KbdInit();
+    KbdPauseByte = 1;
+    // One key a tick: Scroll Lock, another key (held back by the step), Esc.
+    KbdQueuePush(302);
+    KbdQueuePush('a');
+    KbdQueuePush(27);
+    int32_t start = Game->gameTime;
+    int32_t tick = Round().stateTick;
+    EXPECT_EQ(GameLoop(kScreenFight), 1);
+    EXPECT_EQ(Game->gameTime, start + 1);
+    EXPECT_EQ(Round().stateTick, tick + 1);
+    KbdPauseByte = 0;
+    KbdClear();
+}
+
 TEST_F(LoopTest, SpeedTestEndsAtItsGameTime) {
     world_.Fight().speedTest = 1;
     Game->gameTime = 29990;

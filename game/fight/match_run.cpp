@@ -1,0 +1,355 @@
+// Running matches: the main loop over menus, screens and matches, one match
+// from its stage to its clean-up, its reload, and the two posing scenes.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "character/char/char_slot.h"
+#include "character/char/chardata.h"
+#include "character/player/player.h"
+#include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
+#include "game/fight/loop.h"
+#include "game/fight/match.h"
+#include "game/screens/select_file.h"
+#include "graphics/effect/explod.h"
+#include "graphics/effect/pal_list.h"
+#include "graphics/render/present.h"
+#include "graphics/render/prim.h"
+#include "graphics/scene/bg.h"
+#include "graphics/scene/storyboard.h"
+#include "platform/path.h"
+#include "services/config/timer.h"
+#include "services/core/error.h"
+#include "services/core/gamevars.h"
+#include "services/core/util.h"
+#include "services/input/input.h"
+#include "services/input/input_devices.h"
+#include "services/sound/sound.h"
+
+namespace {
+
+constexpr int32_t kStateWinPose = 180;
+constexpr int32_t kStateLosePose = 170;
+constexpr int32_t kMinTickRate = 10;
+constexpr int32_t kMenuTickRate = 60;
+
+FightVars& F() {
+    return *Fight();
+}
+
+Player* Slot(int32_t slot) {
+    if (!Game || slot < 1 || slot >= int32_t(Game->players.size())) return nullptr;
+    return Game->players[size_t(slot)];
+}
+
+// The member stores of a team zeroed: the persistent variables of its
+// fighters are forgotten.
+void ClearStores(Team* team) {
+    for (auto& lineup : team->stores) {
+        for (MemberStore& store : lineup) store = MemberStore{};
+    }
+}
+
+void CameraToStart() {
+    FightVars& f = F();
+    Camera& c = f.camera;
+    c.x = c.targetX = float(f.stage.cameraStartX);
+    c.y = c.targetY = float(f.stage.cameraStartY);
+    c.wholeX = f.stage.cameraStartX;
+    c.wholeY = f.stage.cameraStartY;
+}
+
+void ClearFramePacing() {
+    Game->skipCounter = 0;
+    Game->skipDraw = 0;
+    TimerResetTicks();
+}
+
+// Menus and screens drop every key press that waited during the match.
+void FlushInput() {
+    SysPollEvents();
+    KbdQueueClear();
+    while (PadQueueHasEvent()) PadQueuePop();
+    InputCaptureClear();
+    InputResyncKeyStates();
+}
+
+// A storyboard a character names: beside the character when it opens there,
+// else as written.
+std::string CharStoryboard(const CharSlot& slot, const std::string& name) {
+    if (name.empty()) return "";
+    std::string path;
+    PathResolve(name, &path, slot.location);
+    if (std::FILE* file = PathOpenContent(path.c_str(), "rb")) {
+        std::fclose(file);
+        return path;
+    }
+    return name;
+}
+
+const CharSlot* FirstHumanCharacter() {
+    FightVars& f = F();
+    const int32_t side = f.arcadeSide;
+    const CharTable* table = Game->charTable;
+    if (side < 1 || side > 2 || !table) return nullptr;
+    const Lineup& lineup = f.teams[side - 1].lineups[0];
+    const int32_t c = lineup.memberCount > 0 ? lineup.members[0].charIndex : -1;
+    if (c < 0 || c >= table->count) return nullptr;
+    return &table->slots[size_t(c)];
+}
+
+// The outcome of a decided match: the arcade run's ending or its lost match,
+// and the end of a survival run.
+void AfterDecidedMatch(std::string* ending) {
+    FightVars& f = F();
+    const int32_t arcade = f.arcadeSide;
+    const SelectVars* select = Select();
+    if (arcade != 0 && f.round.matchWinner == arcade) {
+        const ArcadeOrder* order = select ? &select->arcade : nullptr;
+        const int32_t opponents = f.teams[2 - arcade].teamSize;
+        if (order && order->length - order->progress <= opponents) {
+            BgmStop(&f.stage.music);
+            if (const CharSlot* human = FirstHumanCharacter())
+                *ending = CharStoryboard(*human, human->endingStoryboard);
+            // Without an ending of the character's own, the win screen
+            // (GameWinScreen) and the motif's default ending and credits are
+            // queued here once the motif says whether they are enabled.
+            f.demo.introPlayed = 0;
+        }
+    } else if (arcade != 0) {
+        BgmPauseGame(&f.stage.music);
+        f.leaveMatch = 1;
+        // The continue screen (ContinueScreenRun, after RandSeedMatch) and the
+        // game-over storyboard are offered here once the motif enables them.
+    }
+    if (!f.leaveMatch && f.survivalSide != 0) {
+        BgmStop(&f.stage.music);
+        // The survival results (GameSurvivalResults) are shown here once the
+        // motif enables them.
+    }
+}
+
+// The players of a posing scene: the shown ones in their pose, facing each
+// other around the camera.
+void PosePlayers(int32_t side, int32_t stateNo) {
+    GameVars& g = *Game;
+    FightVars& f = F();
+    for (int32_t s = 1; s <= g.slotCount; ++s) {
+        if (Player* p = Slot(s); p && p->active) PlayerSetActive(s, 0);
+    }
+    Player* a = Slot(side == 2 ? 2 : 1);
+    Player* b = Slot(side == 2 ? 4 : 3);
+    const double gap = double(FloatToIntSat(double(g.settings.gameCoord.width))) * 40.0 / 320.0;
+    const float camera = f.camera.x;
+    if (a && a->charData) {
+        PlayerSetActive(a->slot, 1);
+        PlayerReset(a);
+        PlayerChangeState(stateNo, a);
+        const CoordMap& m = a->charData->coordMap;
+        a->posX = float(double(m.xScale) * camera + m.xOffset);
+        if (b) a->posX = float(a->posX - a->facing * gap);
+        a->inputIgnored = 1;
+    }
+    if (b && b->charData) {
+        PlayerSetActive(b->slot, 1);
+        PlayerReset(b);
+        PlayerChangeState(stateNo, b);
+        const CoordMap& m = b->charData->coordMap;
+        const int32_t facing = a ? a->facing : 1;
+        b->posX = float(double(m.xScale) * (camera + gap * facing) + m.xOffset);
+        b->facing = -facing;
+        b->inputIgnored = 1;
+    }
+}
+
+void RunPosingScene(int32_t side, int32_t stateNo, int32_t screenMode) {
+    FightVars& f = F();
+    RandSeedMatch(f.matchSeed);
+    f.fightScreenDisplay = 0;
+    TimerSetTickRate(kMenuTickRate);
+    TimerResetTicks();
+    RoundReset();
+    CameraToStart();
+    PosePlayers(side, stateNo);
+    f.round.scenePhase = 0;
+    f.round.sceneTick = 0;
+    f.hitPass = 0;
+    f.playerInput = 1;
+    GameLoop(screenMode);
+    PalFxResetAll();
+    if (SndSys.initialised) SndStopAll();
+}
+
+// A random stage of the select file's list, or [Debug] startstage without one.
+std::string RandomStage() {
+    const SelectVars* select = Select();
+    if (select && !select->stages.empty()) {
+        return select->stages[size_t(RandNextGlobal() % int32_t(select->stages.size()))].path;
+    }
+    return Game->settings.startStage;
+}
+
+}  // namespace
+
+int32_t GameRunMatch() {
+    FightVars& f = F();
+    GameVars& g = *Game;
+    std::string ending, credits, gameOver;
+    f.fightScreenDisplay = 1;
+    // With [Misc] unloadsystem the motif is dropped here (MotifUnload) once it exists.
+    MatchLogStart();
+    LogPrintf("Initializing stage...\n");
+    if (!StageLoad() || !FightLoadTeammateFaces()) return 0;
+    LogPrintf("Stage initialized OK");
+    LogPrintf("\n");
+    BgmPlay(&f.stage.music);
+
+    FlushInput();
+    for (int32_t t = 0; t < 2; ++t) {
+        f.teams[t].currentLineup = 0;
+        f.currentLineups[t] = f.teams[t].lineups[0];
+    }
+    GameSetupMatch();
+    const int64_t rate = int64_t(g.settings.gameSpeed) + 5 * int64_t(g.settings.options.gameSpeed);
+    TimerSetTickRate(Int64ToIntSat(std::max<int64_t>(rate, kMinTickRate)));
+    CameraToStart();
+    f.hitPass = 1;
+    f.playerInput = 1;
+    if (!GameLoop(kScreenFight)) return 0;
+
+    PalFxResetAll();
+    if (SndSys.initialised) SndStopAll();
+    MatchLogRound();
+    GameChooseVictoryQuote();
+    if (f.round.matchDecided && !f.leaveMatch) AfterDecidedMatch(&ending);
+
+    PalFxResetAll();
+    PalListClear();
+    FightFreeTeammateFaces();
+    GameUnloadMatch();
+    TimerSetTickRate(kMenuTickRate);
+    for (const std::string* path : {&ending, &credits, &gameOver}) {
+        if (!path->empty()) SceneStoryboardPlay(path->c_str());
+    }
+    // The motif brings back what it dropped (MotifReload) here once it exists.
+    return 1;
+}
+
+void GameUnloadMatch() {
+    FightVars& f = F();
+    GameVars& g = *Game;
+    BgmStop(&f.stage.music);
+    CharTable* table = g.charTable;
+    for (int32_t s = 1; s <= g.slotCount; ++s) {
+        Player* p = Slot(s);
+        if (!p) continue;
+        PlayerSetActive(s, 0);
+        const int32_t t = p->teamIndex;
+        if (t >= 0 && t < 2 && p->lineupIndex >= 0 && p->lineupIndex < kTeamLineups && p->memberIndex >= 0 &&
+            p->memberIndex < kLineupMembers) {
+            MemberStore& store = f.teams[t].stores[p->lineupIndex][p->memberIndex];
+            store = MemberStore{};
+            for (int32_t i = std::max(p->constants.dataIntPersistIndex, 0); i < kMemberStoreVars; ++i) {
+                store.vars[i] = p->var[i];
+            }
+            for (int32_t i = std::max(p->constants.dataFloatPersistIndex, 0); i < kMemberStoreFvars; ++i) {
+                store.fvars[i] = p->fvar[i];
+            }
+        }
+        if (!p->isHelper && p->charData && table) {
+            const int32_t c = p->charData->charIndex;
+            if (c >= 0 && c < table->count && c < int32_t(table->slots.size())) {
+                CharSlot& slot = table->slots[size_t(c)];
+                if (slot.refCount > 0 && --slot.refCount == 0) {
+                    const int32_t bonus =
+                        p->teamSide == f.arcadeSide ? f.teams[0].teamSize + f.teams[1].teamSize : 0;
+                    slot.releaseStamp = Int64ToIntSat(int64_t(table->releaseCounter) + bonus);
+                    ++table->releaseCounter;
+                }
+            }
+        }
+        PlayerFree(p);
+        g.players[size_t(s)] = nullptr;
+    }
+    BgFree(f.stageBg);
+    f.stageBg = nullptr;
+}
+
+int32_t GameReloadMatch() {
+    FightVars& f = F();
+    GameVars& g = *Game;
+    GameChooseVictoryQuote();
+    GfxClear(0);
+    // "Loading" is printed here in the debug font once the start-up makes it.
+    ClearFramePacing();
+    if (!g.skipDraw && g.frameBuffer) GfxPresentStretched(g.frameBuffer);
+    ExplodPoolClear(f.charExplods);
+    ExplodPoolClear(f.screenExplods);
+    PalListClear();
+    FightFreeTeammateFaces();
+    GameUnloadMatch();
+    for (Team& team : f.teams) ClearStores(&team);
+    // The character cache is emptied here (CharCacheClear) once it exists.
+    if (!StageLoad() || !FightLoadTeammateFaces()) return 0;
+    BgmPlay(&f.stage.music);
+    GameSetupMatch();
+    ClearFramePacing();
+    return 1;
+}
+
+void GameWinScreen() {
+    RunPosingScene(F().arcadeSide, kStateWinPose, kScreenWin);
+}
+
+void GameSurvivalResults() {
+    FightVars& f = F();
+    const int32_t side = f.survivalSide;
+    const int32_t wins = side >= 1 && side <= 2 ? f.round.wins[side - 1] : 0;
+    const bool won = wins >= f.match.survivalRoundsToWin;
+    RunPosingScene(side, won ? kStateWinPose : kStateLosePose, kScreenSurvivalResults);
+}
+
+int32_t GameMainLoop(int32_t menuMode) {
+    FightVars& f = F();
+    GameVars& g = *Game;
+    int32_t result = 1;
+    for (;;) {
+        // Title. The motif's intro storyboard and the title menu (MenuTitleRun)
+        // come here in menu mode once they exist; until then a menu run ends
+        // as at the title's exit item.
+        for (Team& team : f.teams) ClearStores(&team);
+        if (menuMode) {
+            BgmStop(&g.bgm);
+            return result;
+        }
+        for (;;) {
+            // Select. In menu mode the select screen (SelectRun), the arcade
+            // order and the survival opponents come here once they exist.
+            for (Team& team : f.teams) ClearStores(&team);
+            f.round.matchNo = 0;
+            if (f.stagePath.empty()) {
+                const CharTable* table = g.charTable;
+                // A random character's stage; none to choose from leaves the
+                // choice to the stage list below.
+                if (menuMode && table && table->count > 0) {
+                    f.stagePath = table->slots[size_t(RandNextGlobal() % table->count)].stage;
+                } else if (!menuMode) {
+                    f.stagePath = g.settings.startStage;
+                }
+            }
+            // The training settings are cleared here once the training menu exists.
+            ++f.round.matchNo;
+            ++f.round.totalMatches;
+            f.stageMusicOverride.clear();
+            if (f.stagePath.empty() || StrEqualI(f.stagePath, "random")) f.stagePath = RandomStage();
+            // In menu mode the VS screen (VsScreenRun) is shown here once it exists.
+            result = GameRunMatch();
+            if (!result) FatalExit();
+            // The victory screen (VictoryScreenRun) follows here once it exists.
+            if (!menuMode) return result;
+            SelectResetChars();
+            if (f.arcadeSide || f.survivalSide || f.demo.running) break;
+        }
+    }
+}

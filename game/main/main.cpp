@@ -1,0 +1,6 @@
+// The zemra program.
+#include "game/main/startup.h"
+
+int main(int argc, char** argv) {
+    return GameMain(argc, argv);
+}
