@@ -190,6 +190,15 @@ void EnvColorSet(uint32_t colour, int32_t time, int32_t under) {
 GameAnimArray* GameAnims() {
     return Fight() ? F().gameAnims : nullptr;
 }
+int32_t RoundsWon(int32_t side) {
+    return Fight() && (side == 1 || side == 2) ? R().wins[side - 1] : 0;
+}
+PalFxEffect* StageBgPalFx() {
+    return Fight() ? &F().stageBgPalFx : nullptr;
+}
+PalFxEffect* ScreenPalFxEffect() {
+    return Fight() ? &F().screenPalFx : nullptr;
+}
 int32_t AutoTurn() {
     return Fight() ? F().stage.autoTurn : 0;
 }
@@ -248,6 +257,9 @@ void GameInstallImports() {
     c.gameAnims = GameAnims;
     c.stageAutoTurn = AutoTurn;
     c.gameIsSpecialScreen = GameIsSpecialScreen;
+    c.teamRoundsWon = RoundsWon;
+    c.stageBgPalFx = StageBgPalFx;
+    c.screenPalFx = ScreenPalFxEffect;
 
     GraphicsImports& g = GraphicsImport;
     g.cameraOriginX = CameraOriginX;

@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "character/char/input_step.h"
+#include "character/fight/hit.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
+#include "character/player/player_screen.h"
+#include "character/player/player_tick.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
 #include "graphics/anim/anim_inst.h"
@@ -227,10 +230,26 @@ int32_t GameTick() {
         if (p && Runs(s)) std::fill(std::begin(p->specialFlags), std::end(p->specialFlags), 0);
     }
 
-    // The state machines run here (PlayerTick: attackers first, then the
-    // rest, then again while a helper was made), followed by the binds
-    // (PlayerBindToUpdate), once the player tick exists.
+    // State machines: attackers first, then the rest, then again while a
+    // helper was made during the passes (it runs its first state this tick).
     g.helperCreatedThisTick = 0;
+    auto runStates = [&](bool attackersOnly) {
+        for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
+            Player* p = Active(s);
+            if (!p || !Runs(s)) continue;
+            if (attackersOnly ? p->moveType == kMoveTypeAttack : p->lastTick != g.gameTime) PlayerTick(p);
+        }
+    };
+    runStates(true);
+    runStates(false);
+    while (g.helperCreatedThisTick) {
+        g.helperCreatedThisTick = 0;
+        runStates(false);
+    }
+    for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
+        Player* p = Active(s);
+        if (p && Runs(s)) PlayerBindToUpdate(p);
+    }
 
     ScreenShake();
 
@@ -251,12 +270,14 @@ int32_t GameTick() {
         Player* p = Active(s);
         if (p && Runs(s) && p->hitPauseTime > 0) --p->hitPauseTime;
     }
-    // The hit pass (HitPass) runs here while f.hitPass is set, then the
-    // slide dust of players that moved (PlayerSlideDust) while no pause runs,
-    // and the learned-AI recorder (AiRecordTick), once they exist.
+    if (f.hitPass) HitPass();
+    // The slide dust of players that moved (PlayerSlideDust) while no pause
+    // runs, and the learned-AI recorder (AiRecordTick), go here once they exist.
     CameraUpdate();
     StageUpdateBG();
-    // The players' screen positions are updated here (PlayerScreenPosUpdate).
+    for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
+        if (Player* p = Active(s)) PlayerScreenPosUpdate(p);
+    }
     GameAnimUpdateAll(f.gameAnims);
     for (int32_t slot = g.firstActive; slot <= g.lastActive; ++slot) {
         if (Player* p = Active(slot)) FightComboKeepAlive(p);

@@ -14,6 +14,7 @@
 #include "character/script/script_fatal.h"
 #include "character/script/trigger_eval.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "game/game_imports.h"
 #include "game/main/startup.h"
 #include "game/screens/motif.h"
@@ -282,8 +283,9 @@ void GameDeinit(int32_t menuMode) {
         SelectFreeStages();
         LogPrintf("OK\n");
     }
-    // The fight data is freed here once it exists.
-    LogPrintf("Freeing fight data...OK\n");
+    LogPrintf("Freeing fight data...");
+    FightFree();
+    LogPrintf("OK\n");
     LogPrintf("Freeing system data...");
     MotifFree();
     LogPrintf("OK\n");

@@ -6,8 +6,9 @@
 #include "graphics/render/render_target.h"
 #include "graphics/sprite/palette.h"
 #include "graphics/sprite/sprite_set.h"
+#include "services/input/input.h"
 
-RoundWorld::RoundWorld() {
+RoundWorld::RoundWorld(bool testFighters) {
     scriptImports_ = CharacterImport;
     FightVarsCreate();
     GameInstallImports();
@@ -42,8 +43,14 @@ RoundWorld::RoundWorld() {
     f.round.roundNo = 1;
     f.round.matchNo = 1;
     f.screenMode = kScreenFight;
-    script_.Add(1, 0, -140.0f);
-    script_.Add(2, 1, 140.0f);
+    int32_t chars[2] = {0, 1};
+    if (testFighters) chars[0] = chars[1] = script_.Load(ScriptChar());
+    for (int32_t s = 1; s <= 2; ++s) {
+        Player* p = script_.Add(s, chars[s - 1], s == 1 ? -140.0f : 140.0f);
+        if (!p) continue;
+        for (int32_t b = 1; b < kKeyMapSlots; ++b) keys_[s - 1][b] = KeyOf(s, b);
+        p->keyMap = &keys_[s - 1];
+    }
     PalFxScreenCreate();
     frame_ = GfxCreateScreenBuffer(640, 480);
     Game->frameBuffer = frame_;
@@ -79,6 +86,14 @@ int32_t RoundWorld::UpdateUntilState(int32_t state, int32_t limit) {
         if (Round().state == state) return n;
     }
     return -1;
+}
+
+void RoundWorld::Press(int32_t slot, int32_t button) {
+    EventRingPush(&Fight().events, KeyOf(slot, button));
+}
+
+void RoundWorld::Release(int32_t slot, int32_t button) {
+    EventRingPush(&Fight().events, KeyOf(slot, button) | kMergedReleaseBit);
 }
 
 int32_t RoundWorld::ScreenMul() {
