@@ -4,6 +4,7 @@
 #include "character/player/player.h"
 #include "game/fight/camera.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "game/fight/rand.h"
 #include "game/fight/stage.h"
 #include "game/fight/tick.h"
@@ -270,4 +271,5 @@ void GameInstallImports() {
     PlayerInstallGraphicsImports();
 
     MotifInstallImports();
+    FightScreenInstallImports();
 }

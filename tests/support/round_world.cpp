@@ -10,8 +10,10 @@
 
 RoundWorld::RoundWorld(bool testFighters) {
     scriptImports_ = CharacterImport;
+    savedGraphics_ = GraphicsImport;
     FightVarsCreate();
     GameInstallImports();
+    GraphicsImport.motifReload = nullptr;
     FightVars& f = Fight();
     Stage& st = f.stage;
     CoordSpaceMake(&st.coord, 320, 240);
@@ -64,6 +66,7 @@ RoundWorld::~RoundWorld() {
     PalFxScreenFree();
     FightVarsFree();
     CharacterImport = scriptImports_;
+    GraphicsImport = savedGraphics_;
 }
 
 void RoundWorld::KnockOut(Player* p) {

@@ -5,12 +5,14 @@
 // effect and a 640x480 frame buffer as the render target. The players are
 // the script world's built-in Kaede (1) and Bruno (2), or with testFighters
 // the engine's test fighter twice, loaded from its files, each reading its
-// own key map (KeyOf gives the codes).
+// own key map (KeyOf gives the codes). A test that needs motif values puts a
+// bare Motif in Game->motif; its dropped files are never reloaded here.
 #pragma once
 
 #include <cstdint>
 
 #include "game/fight/fight_vars.h"
+#include "graphics/imports.h"
 #include "tests/support/script_world.h"
 
 struct SpriteSet;
@@ -47,4 +49,5 @@ private:
     SpriteSet* frame_ = nullptr;
     KeyMap keys_[2];
     CharacterImports scriptImports_;
+    GraphicsImports savedGraphics_;
 };

@@ -364,7 +364,7 @@ CharData& ScriptWorld::Char(int32_t ch) {
     return ch < 2 ? *chars_[size_t(ch)] : *loaded_[size_t(ch - 2)];
 }
 
-int32_t ScriptWorld::Load(const ScriptChar& ch) {
+int32_t ScriptWorld::Load(const ScriptChar& ch, std::string* error) {
     if (!folder_) folder_ = std::make_unique<TempDir>();
     std::string folder = folder_->path() + "/char" + std::to_string(loaded_.size());
     WriteCharFolder(folder, ch.files);
@@ -376,7 +376,11 @@ int32_t ScriptWorld::Load(const ScriptChar& ch) {
     CharData* cd = CharLoad(kTestCharDef, folder.c_str());
     vars_.settings.sound = sound;
     if (!cd) {
-        ADD_FAILURE() << "the character does not load: " << ErrorMessage.c_str();
+        if (error) {
+            *error = ErrorMessage.c_str();
+        } else {
+            ADD_FAILURE() << "the character does not load: " << ErrorMessage.c_str();
+        }
         return -1;
     }
     loaded_.push_back(cd);

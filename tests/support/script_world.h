@@ -171,8 +171,9 @@ public:
     Player* At(int32_t slot) const;
 
     // Loads a character (through CharLoad, from a folder of this world); its
-    // index for Add, or -1 with a test failure naming the reason.
-    int32_t Load(const ScriptChar& ch);
+    // index for Add, or -1 with a test failure naming the reason. With error
+    // given, a failure is no test failure: the reason goes there.
+    int32_t Load(const ScriptChar& ch, std::string* error = nullptr);
     // A button event for the player in the slot (KeySlot numbers; 2 and 4
     // swap while it faces left), taken by the next tick's input step.
     void Press(int32_t slot, int32_t button);
