@@ -19,10 +19,6 @@ TargetEntry* TargetAdd(Player* owner, Player* target) {
     if (!owner || !owner->targets || !target) return nullptr;
     Pool<TargetEntry>* pool = owner->targets;
     if (TargetEntry* found = TargetFindPlayer(pool, target)) return found;
-    // The entries of players that are gone make room.
-    for (int32_t s = pool->firstUsed; pool->usedCount > 0 && s <= pool->lastUsed; ++s) {
-        if (pool->IsUsed(s) && !TargetPlayer(pool->At(s))) PoolRemove(pool, s);
-    }
     TargetEntry e{};
     e.target = target;
     e.targetId = target->id;
