@@ -491,6 +491,10 @@ void ScriptWorld::Tick(int32_t n) {
 
 ScriptChar::ScriptChar() : files(TestFighterFiles()) {}
 
+ScriptChar& ScriptChar::Def(std::string text) {
+    SetCharFile(&files, kTestCharDef, std::move(text));
+    return *this;
+}
 ScriptChar& ScriptChar::States(std::string text) {
     SetCharFile(&files, "testchar.st", std::move(text));
     return *this;

@@ -81,6 +81,7 @@ struct ScriptChar {
     std::vector<CharFile> files;
 
     ScriptChar();
+    ScriptChar& Def(std::string text);        // the definition file, naming the others
     ScriptChar& States(std::string text);     // its own state file
     ScriptChar& Common(std::string text);     // the common states
     ScriptChar& Constants(std::string text);  // [Data], [Size], [Velocity], [Movement]
