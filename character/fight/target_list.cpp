@@ -11,8 +11,11 @@ constexpr int32_t kStateBoundDropped = 5050;
 }  // namespace
 
 Player* TargetPlayer(const TargetEntry* e) {
-    Player* t = e ? e->target : nullptr;
-    return t && t->active && t->id == e->targetId ? t : nullptr;
+    if (!e || !e->target) return nullptr;
+    // Looked up among the live players, so that the record an entry points
+    // to is never read once that player is gone.
+    Player* t = PlayerById(e->targetId);
+    return t == e->target ? t : nullptr;
 }
 
 TargetEntry* TargetAdd(Player* owner, Player* target) {
