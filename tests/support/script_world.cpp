@@ -5,6 +5,7 @@
 #include "character/ai/ai_hint.h"
 #include "character/char/charload.h"
 #include "character/char/input_step.h"
+#include "character/fight/hit.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
 #include "character/player/player_screen.h"
@@ -481,6 +482,7 @@ void ScriptWorld::Tick(int32_t n) {
             Player* p = active(s);
             if (p && running[size_t(s)] && p->hitPauseTime > 0) --p->hitPauseTime;
         }
+        if (state_.hitPass) HitPass();
         for (int32_t s = 1; s <= g.slotCount; ++s)
             if (Player* p = active(s)) PlayerScreenPosUpdate(p);
         if (state_.explods)

@@ -131,6 +131,7 @@ struct FakeGameState {
     int32_t specialScreen = 0;
     int32_t screenMode = 4;
     ShakeRecord shake = {};  // the game's running screen shake
+    int32_t hitPass = 1;     // the round allows hits: Tick runs the collision pass
     int32_t cameraUpdates = 0;
     // Combo counter additions ("side hits") and victory-quote choices
     // ("team lineup member quote"), one per call.
@@ -181,8 +182,8 @@ public:
     void Release(int32_t slot, int32_t button);
     // The fight's player steps, n times: p2 choice, pause hold, auto-turn,
     // input step, AssertSpecial reset, PlayerTick (attackers first), binds,
-    // animation step, hit pause countdown, screen positions and explods;
-    // then the game time advances.
+    // animation step, hit pause countdown, collision pass, screen positions
+    // and explods; then the game time advances.
     void Tick(int32_t n = 1);
 
     CharData& Char(int32_t ch);

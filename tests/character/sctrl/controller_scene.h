@@ -40,6 +40,7 @@ inline std::unique_ptr<ControllerScene> FireController(
     if (ch < 0) return nullptr;
     s->p = s->world->Add(1, ch, 0.0f);
     s->q = s->world->Add(2, ch, 100.0f);
+    s->world->GameState().hitPass = 0;  // no pushing either
     s->p->var[58] = 1;
     if (before) before(*s);
     s->world->ClearConsole();
