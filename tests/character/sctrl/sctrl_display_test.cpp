@@ -15,7 +15,8 @@
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/text_ring.h"
 #include "services/sound/sound.h"
-#include "tests/support/controller_world.h"
+#include "tests/character/sctrl/controller_scene.h"
+#include "tests/character/sctrl/controller_world.h"
 #include "tests/support/mixer_spy.h"
 #include "tests/support/wav_file.h"
 
@@ -175,18 +176,17 @@ TEST(DisplayControllerTest, LoadErrors) {
         {"type = DisplayToClipboard\ntext = \"%10000d\"", "Invalid format specifier"},
     };
     for (const Case& c : cases) {
-        std::string error =
-            ControllerLoadError("[State 700, a]\ntrigger1 = 1\n" + std::string(c.controller) + "\n");
+        std::string error = ControllerLoadError(c.controller);
         EXPECT_NE(error, "") << c.controller << " loads";
         if (*c.error) {
             EXPECT_THAT(error, StartsWith(c.error)) << c.controller;
         } else {
-            EXPECT_THAT(error, StartsWith("\nError parsing [State 700, a]")) << c.controller;
+            EXPECT_THAT(error, StartsWith("\nError parsing [State 0, tested]")) << c.controller;
         }
     }
-    EXPECT_EQ(ControllerLoadError("[State 700, a]\ntrigger1 = 1\ntype = EnvColor\nvalue = 1, 2, 3\n"), "");
-    EXPECT_EQ(ControllerLoadError("[State 700, a]\ntrigger1 = 1\ntype = RemapPal\ndest = 1\n"), "");
-    EXPECT_EQ(ControllerLoadError("[State 700, a]\ntrigger1 = 1\ntype = ClearClipboard\n"), "");
+    EXPECT_EQ(ControllerLoadError("type = EnvColor\nvalue = 1, 2, 3"), "");
+    EXPECT_EQ(ControllerLoadError("type = RemapPal\ndest = 1"), "");
+    EXPECT_EQ(ControllerLoadError("type = ClearClipboard"), "");
 }
 
 TEST(DisplayControllerTest, ClipboardFillsPlaceholdersFromTheirParameters) {

@@ -9,7 +9,8 @@
 #include "character/fight/target_list.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
-#include "tests/support/controller_world.h"
+#include "tests/character/sctrl/controller_scene.h"
+#include "tests/character/sctrl/controller_world.h"
 
 namespace {
 
@@ -231,11 +232,11 @@ TEST(TargetControllerTest, LoadErrors) {
         {"type = TargetLifeAdd\nkill = 0", "\nError parsing"},
     };
     for (const Case& c : cases) {
-        std::string error = ControllerLoadError(Fire(c.controller));
+        std::string error = ControllerLoadError(c.controller);
         EXPECT_THAT(error, HasSubstr(c.error)) << c.controller;
     }
-    EXPECT_EQ(ControllerLoadError(Fire("type = BindToTarget\npos = 1, 2, Head")), "");
-    EXPECT_EQ(ControllerLoadError(Fire("type = TargetDrop")), "");
+    EXPECT_EQ(ControllerLoadError("type = BindToTarget\npos = 1, 2, Head"), "");
+    EXPECT_EQ(ControllerLoadError("type = TargetDrop"), "");
 }
 
 TEST(TargetControllerTest, BindToParentBindsOnlyAHelper) {
