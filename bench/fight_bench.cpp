@@ -1,4 +1,4 @@
-// A two-character fight run headless: 20,000 fight ticks without drawing, and
+// A fight of two test fighters run headless: 20,000 fight ticks without drawing, and
 // one composed 640x480 frame of the game loop (stage, layers, bars), each
 // against copying the frame's bytes measured in the same run ("vs_memcpy").
 #include <benchmark/benchmark.h>
@@ -45,7 +45,7 @@ double MemcpySeconds() {
 
 void BM_FightTicks(benchmark::State& state) {
     TempDir dir;
-    RoundWorld w;
+    RoundWorld w(true);
     Prepare(w);
     for (auto _ : state) {
         for (int i = 0; i < kTicks; ++i) benchmark::DoNotOptimize(GameTick());
@@ -59,7 +59,7 @@ void BM_FightTicks(benchmark::State& state) {
 // One tick of the game loop with its frame composed; Esc ends the loop after it.
 void BM_FightFrame(benchmark::State& state) {
     TempDir dir;
-    RoundWorld w;
+    RoundWorld w(true);
     Prepare(w);
     KbdInit();
     for (auto _ : state) {

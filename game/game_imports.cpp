@@ -3,6 +3,7 @@
 #include "character/imports.h"
 #include "game/fight/camera.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "game/fight/rand.h"
 #include "game/fight/stage.h"
 #include "game/fight/tick.h"
@@ -179,6 +180,15 @@ ExplodPool* CharExplods() {
 ExplodPool* ScreenExplods() {
     return Fight() ? F().screenExplods : nullptr;
 }
+int32_t RoundsWon(int32_t side) {
+    return Fight() && (side == 1 || side == 2) ? R().wins[side - 1] : 0;
+}
+PalFxEffect* StageBgPalFx() {
+    return Fight() ? &F().stageBgPalFx : nullptr;
+}
+PalFxEffect* ScreenPalFxEffect() {
+    return Fight() ? &F().screenPalFx : nullptr;
+}
 int32_t AutoTurn() {
     return Fight() ? F().stage.autoTurn : 0;
 }
@@ -235,6 +245,9 @@ void GameInstallImports() {
     c.charExplodPool = CharExplods;
     c.stageAutoTurn = AutoTurn;
     c.gameIsSpecialScreen = GameIsSpecialScreen;
+    c.teamRoundsWon = RoundsWon;
+    c.stageBgPalFx = StageBgPalFx;
+    c.screenPalFx = ScreenPalFxEffect;
 
     GraphicsImports& g = GraphicsImport;
     g.cameraOriginX = CameraOriginX;
@@ -244,4 +257,5 @@ void GameInstallImports() {
     g.screenExplodPool = ScreenExplods;
 
     MotifInstallImports();
+    FightScreenInstallImports();
 }

@@ -1,6 +1,5 @@
 #include "character/player/player.h"
 
-#include <cfloat>
 #include <cstring>
 #include <new>
 
@@ -10,6 +9,7 @@
 #include "character/fight/projectile.h"
 #include "character/fight/target_list.h"
 #include "character/imports.h"
+#include "character/sctrl/sctrl.h"
 #include "character/sctrl/state_owner.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
@@ -281,7 +281,7 @@ void PlayerReset(Player* p) {
     float width = float(Game ? Game->settings.gameWidth : 320);
     p->getHit.yAccel = 0.35f * width / 320.0f;
     p->getHit.fallYVel = -4.5f * width / 320.0f;
-    p->getHit.fallXVel = -FLT_MAX;
+    p->getHit.fallXVel = kSCtrlUnset;
     for (int32_t s = 0; s <= SlotCount(); ++s) {
         if (p->hitBySerials) p->hitBySerials[s] = -1;
         if (p->hitThisTick) p->hitThisTick[s] = 0;

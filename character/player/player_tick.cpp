@@ -447,7 +447,8 @@ void PlayerTick(Player* p) {
     }
     ClearBinder(p);
     bool v1 = Version1(p);
-    bool hitPause = InHitPause(p);
+    // Whether the player is in hit pause is decided once for the whole tick.
+    const bool hitPause = InHitPause(p);
     if (v1 || !hitPause) ResetPerTick(p);
 
     if (!p->isHelper || p->helperType == kHelperPlayer) {
@@ -465,7 +466,7 @@ void PlayerTick(Player* p) {
     for (;;) {
         if (!RunStates(p, &loops)) return;
         if (v1 && p->specialFlags[kFlagInvisible]) p->visible = 0;
-        if (InHitPause(p)) break;
+        if (hitPause) break;
         GetHitBookkeeping(p);
         if (p->pendingFacing != 0) {
             if (p->pendingFacing != p->facing) PlayerTurn(p);
@@ -476,7 +477,6 @@ void PlayerTick(Player* p) {
         if (Physics(p)) continue;
         break;
     }
-    hitPause = InHitPause(p);
     if (!hitPause) {
         KnockOut(p);
         Counters(p);

@@ -5,6 +5,7 @@
 
 #include "character/player/player.h"
 #include "character/player/player_query.h"
+#include "character/player/player_screen.h"
 #include "game/fight/fight_vars.h"
 #include "services/core/gamevars.h"
 #include "services/core/util.h"
@@ -58,6 +59,14 @@ CameraPlayers FindCameraPlayers() {
     return c;
 }
 
+void UpdateScreenPositions() {
+    GameVars& g = *Game;
+    for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
+        Player* p = PlayerAtSlot(s);
+        if (p && p->active) PlayerScreenPosUpdate(p);
+    }
+}
+
 float Clamp(float v, float lo, float hi) {
     if (v < lo) v = lo;
     if (v > hi) v = hi;
@@ -80,8 +89,7 @@ void CameraUpdate() {
     float Q = c.targetX;
     float R = c.targetY;
 
-    // The players' screen positions are brought up to date here once the
-    // player presentation provides PlayerScreenPosUpdate.
+    UpdateScreenPositions();
     CameraPlayers cp = FindCameraPlayers();
     if (cp.left && cp.right && cp.high) {
         float A = float(cp.leftWidth);
@@ -129,7 +137,7 @@ void CameraUpdate() {
     c.wholeX = Trunc(c.x);
     c.wholeY = Trunc(c.y);
     CameraFitVertical();
-    // And the players' screen positions once more (PlayerScreenPosUpdate).
+    UpdateScreenPositions();
 }
 
 void CameraFitVertical() {

@@ -44,24 +44,12 @@ struct GreyBars {
     int32_t speed;
 };
 
-// The demo fight and the motif's [Demo Mode] values the demo set-up copies.
+// The demo fight; its settings are the motif's [Demo Mode].
 struct DemoState {
     int32_t running;
     int32_t fightTick;  // ticks of round state 2 since the demo fight began
     int32_t cycles;
-    int32_t playBgm;      // fight.playbgm
-    int32_t barsDisplay;  // fight.bars.display
-    int32_t debugInfo;    // debuginfo
-    int32_t endTime;      // fight.endtime
-    int32_t introWaitCycles;
     int32_t introPlayed;  // the motif's intro storyboard has played
-};
-
-// The timings of a posing scene ([Win Screen] or [Survival Results Screen]).
-struct PosingScene {
-    int32_t fadeInTime;
-    int32_t poseTime;  // pose.time, or show.time of the survival results
-    int32_t fadeOutTime;
 };
 
 struct FightVars {
@@ -116,9 +104,7 @@ struct FightVars {
     uint32_t envColorColour = 0;
     int32_t envColorTime = 0;
 
-    DemoState demo{0, 0, 0, 1, 1, 0, 0, 0, 0};
-    PosingScene winScreen{};
-    PosingScene survivalScreen{};
+    DemoState demo{};
 
     // Per-player command-line overrides of players 1 to 4; -1 not given.
     int32_t overrideAi[4] = {-1, -1, -1, -1};

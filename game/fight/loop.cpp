@@ -9,6 +9,7 @@
 #include "game/fight/fightscreen.h"
 #include "game/fight/match.h"
 #include "game/fight/tick.h"
+#include "game/screens/motif.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
@@ -266,8 +267,9 @@ int32_t GameLoop(int32_t screenMode) {
                     StageDrawCutBars();
             }
         }
+        const Motif* motif = MotifGet();
         const bool bars = f.fightScreenDisplay && !g.globalSpecial[kGlobalNoBarDisplay] &&
-                          (!f.demo.running || f.demo.barsDisplay);
+                          (!f.demo.running || (motif && motif->demo.fightBarsDisplay));
         if (bars) FightDraw(0);
         FightBarUpdates();
         if (drawn) DrawPlayersLayer(originX, originY);

@@ -114,12 +114,6 @@ void SideDown(int32_t side, bool* hasPlayers, bool* down) {
     *down = *hasPlayers && !alive;
 }
 
-bool TeamAllFullLife(int32_t side) {
-    bool full = true;
-    ForRoots([&](Player* p) { full = full && p->life >= p->lifeMax; }, side);
-    return full;
-}
-
 void DetectRoundEnd(RoundState& r) {
     bool has1, has2, down1, down2;
     SideDown(1, &has1, &down1);
@@ -144,7 +138,7 @@ void DetectRoundEnd(RoundState& r) {
                 int32_t n = r.wins[t];
                 if (n < 0 || n >= kWinIconSlots) continue;
                 r.winIcons[t][n] = kWinIconTimeOver;
-                r.perfect[t][n] = TeamAllFullLife(t + 1) ? kWinIconPerfect : -1;
+                r.perfect[t][n] = FightTeamIsPerfect(t + 1) ? kWinIconPerfect : -1;
             }
         }
     }
@@ -591,7 +585,8 @@ void GameNextRound() {
         TeamSetLife(t, 1);
     }
     if (f.gameType == kGameSurvival) {
-        // The opponents are refilled at random (TeamFillRandom) once the select file provides it.
+        // The opponents' line-up is refilled at random here (TeamFillRandom)
+        // once their players can be replaced (TeamSideReload).
         RandSeedMatch(f.matchSeed);
     }
     RoundReset();

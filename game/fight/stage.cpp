@@ -7,6 +7,7 @@
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
+#include "game/screens/motif.h"
 #include "graphics/render/prim.h"
 #include "graphics/render/render_target.h"
 #include "graphics/scene/bg.h"
@@ -161,7 +162,8 @@ bool ReadMusic(TextParser* p, FightVars& f) {
         if (TPGetString(p, "bgmusic", &file)) TPUnquote(&file);
         TPGetInt(p, "bgvolume", &st.music.volumeOffset);
     }
-    if (f.demo.running && !f.demo.playBgm) return true;
+    const Motif* motif = MotifGet();
+    if (f.demo.running && motif && !motif->demo.fightPlayBgm) return true;
     return BgmLoad(file.c_str(), &st.music, 1) != 0;
 }
 

@@ -4,23 +4,29 @@
 #include <cmath>
 
 #include "character/char/input_step.h"
+#include "character/fight/hit.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
+#include "character/player/player_screen.h"
+#include "character/player/player_tick.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
+#include "game/screens/motif.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
 #include "graphics/sprite/palette.h"
 #include "services/core/gamevars.h"
+#include "services/core/text_format.h"
 #include "services/input/input.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kDemoFade = 120;
+constexpr size_t kSurvivalTextMax = 63;
 
 FightVars& F() {
     return *Game->fight;
@@ -113,25 +119,25 @@ void SceneMul(int32_t v) {
 
 // The fade in, hold and fade out of a posing scene; every phase ends at or
 // after its time, so no value from the motif can hold a scene for ever.
-void PosingSceneTick(const PosingScene& scene) {
+void PosingSceneTick(int32_t fadeInTime, int32_t poseTime, int32_t fadeOutTime) {
     FightVars& f = F();
     RoundState& r = f.round;
     if (r.scenePhase == 0) {
-        if (r.sceneTick < scene.fadeInTime) {
-            SceneMul(int32_t(int64_t(r.sceneTick) * 256 / scene.fadeInTime));
+        if (r.sceneTick < fadeInTime) {
+            SceneMul(int32_t(int64_t(r.sceneTick) * 256 / fadeInTime));
         } else {
             SceneMul(256);
             r.scenePhase = 1;
             r.sceneTick = 0;
         }
     }
-    if (r.scenePhase == 1 && r.sceneTick >= scene.poseTime) {
+    if (r.scenePhase == 1 && r.sceneTick >= poseTime) {
         r.scenePhase = 2;
         r.sceneTick = 0;
     }
     if (r.scenePhase == 2) {
-        if (r.sceneTick < scene.fadeOutTime) {
-            SceneMul(int32_t(256 - int64_t(r.sceneTick) * 256 / scene.fadeOutTime));
+        if (r.sceneTick < fadeOutTime) {
+            SceneMul(int32_t(256 - int64_t(r.sceneTick) * 256 / fadeOutTime));
         } else {
             SceneMul(0);
             f.leaveMatch = 1;
@@ -227,10 +233,26 @@ int32_t GameTick() {
         if (p && Runs(s)) std::fill(std::begin(p->specialFlags), std::end(p->specialFlags), 0);
     }
 
-    // The state machines run here (PlayerTick: attackers first, then the
-    // rest, then again while a helper was made), followed by the binds
-    // (PlayerBindToUpdate), once the player tick exists.
+    // State machines: attackers first, then the rest, then again while a
+    // helper was made during the passes (it runs its first state this tick).
     g.helperCreatedThisTick = 0;
+    auto runStates = [&](bool attackersOnly) {
+        for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
+            Player* p = Active(s);
+            if (!p || !Runs(s)) continue;
+            if (attackersOnly ? p->moveType == kMoveTypeAttack : p->lastTick != g.gameTime) PlayerTick(p);
+        }
+    };
+    runStates(true);
+    runStates(false);
+    while (g.helperCreatedThisTick) {
+        g.helperCreatedThisTick = 0;
+        runStates(false);
+    }
+    for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
+        Player* p = Active(s);
+        if (p && Runs(s)) PlayerBindToUpdate(p);
+    }
 
     ScreenShake();
 
@@ -251,12 +273,14 @@ int32_t GameTick() {
         Player* p = Active(s);
         if (p && Runs(s) && p->hitPauseTime > 0) --p->hitPauseTime;
     }
-    // The hit pass (HitPass) runs here while f.hitPass is set, then the
-    // slide dust of players that moved (PlayerSlideDust) while no pause runs,
-    // and the learned-AI recorder (AiRecordTick), once they exist.
+    if (f.hitPass) HitPass();
+    // The slide dust of players that moved (PlayerSlideDust) while no pause
+    // runs, and the learned-AI recorder (AiRecordTick), go here once they exist.
     CameraUpdate();
     StageUpdateBG();
-    // The players' screen positions are updated here (PlayerScreenPosUpdate).
+    for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
+        if (Player* p = Active(s)) PlayerScreenPosUpdate(p);
+    }
     GameAnimUpdateAll(f.gameAnims);
     for (int32_t slot = g.firstActive; slot <= g.lastActive; ++slot) {
         if (Player* p = Active(slot)) FightComboKeepAlive(p);
@@ -268,31 +292,49 @@ int32_t GameTick() {
 }
 
 void GameEndingSceneTick() {
-    PosingSceneTick(F().winScreen);
-    // The motif's wintext element is shown here (MotifElemSpawnSystem) once the motif exists.
+    Motif* motif = MotifGet();
+    const MotifWinScreen none{};
+    const MotifWinScreen& w = motif ? motif->win : none;
+    PosingSceneTick(w.fadeInTime, w.poseTime, w.fadeOutTime);
+    if (motif) MotifElemSpawnSystem(&motif->win.winText);
     ++F().round.sceneTick;
 }
 
 void GameSurvivalResultsTick() {
-    PosingSceneTick(F().survivalScreen);
-    // The motif's winstext element, formatted with the survival side's wins, is shown here.
-    ++F().round.sceneTick;
+    FightVars& f = F();
+    Motif* motif = MotifGet();
+    const MotifSurvivalResults none{};
+    const MotifSurvivalResults& sr = motif ? motif->survival : none;
+    PosingSceneTick(sr.fadeInTime, sr.showTime, sr.fadeOutTime);
+    if (motif) {
+        // The text is the motif's, so it is only ever a format for the one number.
+        MotifElem& e = motif->survival.winsText;
+        int32_t side = f.survivalSide;
+        int32_t wins = side == 1 || side == 2 ? f.round.wins[side - 1] : 0;
+        const std::string shown = TextFormat(e.text, {TextFormatIntArg(wins)}, kSurvivalTextMax);
+        const char* own = e.textOverride;
+        e.textOverride = shown.c_str();
+        MotifElemSpawnSystem(&e);
+        e.textOverride = own;
+    }
+    ++f.round.sceneTick;
 }
 
 int32_t GameDemoTimeoutTick() {
     FightVars& f = F();
     if (f.round.state != kRoundFight) return 0;
     DemoState& d = f.demo;
+    const Motif* motif = MotifGet();
     int32_t result = 0;
     if (d.running) {
-        int32_t t = d.fightTick, e = d.endTime;
+        int32_t t = d.fightTick, e = motif ? motif->demo.fightEndTime : 0;
         if (int64_t(t) >= int64_t(e) - kDemoFade) {
             int64_t mul = (int64_t(e) - t) * 256 / kDemoFade;
             SceneMul(int32_t(mul < 0 ? 0 : mul));
         }
         if (t >= e) {
             f.leaveMatch = 1;
-            if (d.cycles >= d.introWaitCycles) {
+            if (d.cycles >= (motif ? motif->demo.introWaitCycles : 0)) {
                 d.cycles = 0;
                 d.introPlayed = 0;
             } else {

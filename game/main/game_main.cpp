@@ -14,6 +14,8 @@
 #include "character/script/script_fatal.h"
 #include "character/script/trigger_eval.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
+#include "game/fight/match.h"
 #include "game/game_imports.h"
 #include "game/main/startup.h"
 #include "game/screens/motif.h"
@@ -61,19 +63,18 @@ void StartSdl() {
 }
 
 // The match log starts empty; one that cannot be made is reported and the
-// run goes on without it.
-void StartMatchLog(const StartupArgs& args) {
-    if (!args.matchLog) return;
+// run goes on without it. 1 when it is kept.
+int StartMatchLog(const StartupArgs& args) {
+    if (!args.matchLog) return 0;
     FILE* file = fopen(args.matchLogFile.c_str(), "w");
     if (!file) {
         const char* reason = strerror(errno);
         LogPrintf("Can't create the match log %s: %s\n", args.matchLogFile.c_str(), reason);
         fprintf(stderr, "Can't create the match log %s: %s\n", args.matchLogFile.c_str(), reason);
-        return;
+        return 0;
     }
     fclose(file);
-    Game->matchLog = 1;
-    Game->matchLogFile = args.matchLogFile;
+    return 1;
 }
 
 void InitSound(const StartupArgs& args) {
@@ -182,11 +183,11 @@ void GameInit(StartupArgs args, int32_t* menuMode) {
         s.playCda = s.playMp3 = s.playMidi = s.playMod = 0;
         Game->noMusic = 1;
     }
-    StartMatchLog(args);
+    const int matchLog = StartMatchLog(args);
     Game->noJoy = args.noJoy;
     Game->globalSeed = args.globalSeed;
-    Game->quickVs = args.playerNames[1].empty() ? 0 : 1;
-    *menuMode = Game->quickVs ? 0 : 1;
+    const int32_t quickMatch = args.playerNames[1].empty() ? 0 : 1;
+    *menuMode = quickMatch ? 0 : 1;
 
     LogPrintf("Initializing timer...");
     if (!TimerIsStarted()) TimerInit();
@@ -238,6 +239,9 @@ void GameInit(StartupArgs args, int32_t* menuMode) {
     f.speedTest = args.speedTest;
     f.stressTest = args.stressTest;
     f.matchSeed = args.matchSeed;
+    f.match.matchLog = matchLog;
+    if (matchLog) f.match.matchLogFile = args.matchLogFile;
+    f.match.quickMatch = quickMatch;
     LogPrintf("OK\n");
     LogPrintf("Loading system fonts...");
     if (!GameLoadSystemFonts()) FatalExit();
@@ -282,8 +286,9 @@ void GameDeinit(int32_t menuMode) {
         SelectFreeStages();
         LogPrintf("OK\n");
     }
-    // The fight data is freed here once it exists.
-    LogPrintf("Freeing fight data...OK\n");
+    LogPrintf("Freeing fight data...");
+    FightFree();
+    LogPrintf("OK\n");
     LogPrintf("Freeing system data...");
     MotifFree();
     LogPrintf("OK\n");
@@ -314,10 +319,11 @@ void GameDeinit(int32_t menuMode) {
     SDL_Quit();
 }
 
-int GameMain(int argc, char** argv) {
+int GameMain(int argc, char** argv, int32_t seed) {
     LogPrintf("Parsing command line...\n");
     StartupArgs args;
     CmdlineParse(&args, argc, argv);
+    args.globalSeed = seed;
     LogPrintf("Parse command line OK\n");
 
     LogPrintf("Initializing...\n");
@@ -346,12 +352,11 @@ int GameMain(int argc, char** argv) {
             LoadSelectFile(MotifGet()->selectFile);
         } else {
             LogPrintf("Playing quick VS.\n");
-            // GameQuickVsSetup builds both teams from the command line here
-            // once the match flow exists.
+            GameQuickVsSetup(&args);
         }
         LogPrintf("\nEntering main loop");
         LogPrintf("\n");
-        // GameMainLoop (menu mode) runs here once the match flow exists.
+        GameMainLoop(menuMode);
         ScriptLoadFatalRaise();
         LogPrintf("Returned from main loop");
         LogPrintf("\n");

@@ -13,7 +13,9 @@ struct AfterImage;
 
 // The entry: command line, start-up, the storyboard or the menus or a quick
 // match, shutdown. 0 at a normal end; a failed start ends through FatalExit.
-int GameMain(int argc, char** argv);
+// seed seeds the global random generator (0 from the clock); no option of
+// the command line sets it, so only a caller such as a test fixes a run.
+int GameMain(int argc, char** argv, int32_t seed = 0);
 // Starts every service and makes the game variables; every failure ends the
 // run through FatalExit. *menuMode becomes 1 when player 2 was not named.
 void GameInit(StartupArgs args, int32_t* menuMode);

@@ -174,11 +174,13 @@ void TeamFillRandom(Team* team, int32_t side, int32_t keepCurrent) {
     if (!keepCurrent) {
         for (int32_t i = 0; i < team->lineups[0].memberCount && i < kLineupMembers; ++i)
             GiveBackPalette(team->lineups[0].members[i]);
-        // The members' carried-over stores move with their line-up once the
-        // team record keeps them.
+        // The members' carried-over stores move up with their line-up.
         team->lineups[0] = team->lineups[1];
-        team->lineups[1] = Lineup{};
-        for (int32_t l = 2; l < kTeamLineups; ++l) team->lineups[l] = Lineup{};
+        for (int32_t i = 0; i < kLineupMembers; ++i) team->stores[0][i] = team->stores[1][i];
+        for (int32_t l = 1; l < kTeamLineups; ++l) {
+            team->lineups[l] = Lineup{};
+            for (int32_t i = 0; i < kLineupMembers; ++i) team->stores[l][i] = MemberStore{};
+        }
     } else {
         FillRandomLineup(&team->lineups[0], side, members);
     }

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "game/fight/fightscreen.h"
 #include "game/screens/motif.h"
 #include "game/screens/motif_read.h"
 #include "graphics/anim/anim.h"
@@ -171,7 +172,7 @@ int32_t LoadBackgrounds(TextParser* parser, Motif* m) {
 int32_t LoadFightData(Motif* m) {
     LogPrintf("  Loading fight data\n");
     std::string path;
-    if (!PathFindFile(m->fightFile, &path, nullptr, nullptr) || !MotifLoadFightScreen(path.c_str())) {
+    if (!PathFindFile(m->fightFile, &path, nullptr, nullptr) || !FightLoad(path.c_str())) {
         ErrorMessage.Append("\nError loading fight data: ");
         ErrorMessage.Append(path.empty() ? m->fightFile : path);
         return 0;

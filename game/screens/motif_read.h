@@ -42,8 +42,6 @@ const char* MotifBgName(int32_t index);
 // The background of that index from the system file, drawn with the motif's
 // sprites and animations; null with the reason in LibraryErrorMessage.
 BgSet* MotifLoadBg(TextParser* parser, int32_t index);
-// Reads the fight-screen definition at path: 1, or 0 with ErrorMessage.
-int32_t MotifLoadFightScreen(const char* path);
 
 // The groups besides [Info], [Files] and [Music], each already selected;
 // the optional ones are read only when present.

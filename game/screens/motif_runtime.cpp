@@ -144,15 +144,6 @@ void MotifPlaySound(const MotifSound& sound) {
     SndPlayIfEnabled(m->sounds, sound.group, sound.number);
 }
 
-int32_t MotifLoadFightScreen(const char* path) {
-    TextParserPtr parser(TPLoadFile(path));
-    if (!parser) {
-        ErrorMessage.Printf("Can't open %s", path);
-        return 0;
-    }
-    return 1;
-}
-
 void MotifInstallImports() {
     GraphicsImports& g = GraphicsImport;
     g.motifScale = MotifScale;

@@ -56,16 +56,11 @@ struct GameVars {
     int32_t canWrite = 0;
     // The engine version, packed as definition files' versions are (1.0).
     int32_t engineVersion[2] = {0, 0};
-    // The run: a quick match named on the command line, and the tick-timer
-    // times of the start of the main loop and of the end (hundredths).
-    int32_t quickVs = 0;
+    // The tick-timer time when the main loop started (hundredths).
     int64_t startTime = 0;
     int64_t startCalendarTime = 0;  // seconds, when the game variables were made
     // The command line's seed of the global generator; 0 seeds from the clock.
     int32_t globalSeed = 0;
-    // The match log (-log): on, and its file.
-    int32_t matchLog = 0;
-    std::string matchLogFile;
 
     // Motif location: the motif's system definition file name and its folder,
     // ending in "/".

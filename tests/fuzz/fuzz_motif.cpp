@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/fight/fight_vars.h"
+#include "game/fight/fightscreen.h"
 #include "game/game_imports.h"
 #include "game/screens/motif.h"
 #include "game/screens/select_file.h"
@@ -53,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     MotifFree();
+    FightFree();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "graphics/render/blend.h"
+#include "tests/support/fight_screen_files.h"
 #include "tests/support/font_files.h"
 #include "tests/support/snd_file.h"
 #include "tests/support/sprite_files.h"
@@ -126,6 +127,6 @@ void WriteMotif(std::string_view folder, const KeyedText& text) {
     WriteFile(dir + "system.sff", MotifSpriteFile());
     WriteFile(dir + "system.snd", SndArchive({{1, 0, WavOfMs(10)}}));
     WriteFile(dir + "blocks.fnt", FntBlocksFile());
-    WriteFile(dir + "fight.def", "[Files]\n");
+    WriteFightScreen(dir, FightScreenText());
     WriteFile(dir + "select.def", "[Options]\n[Characters]\n");
 }

@@ -41,5 +41,6 @@ std::string MotifSpriteFile();
 // required groups with few keys; TitleBG, VersusBG, VictoryBG, SelectBG and
 // OptionBG of one picture each.
 KeyedText MotifText();
-// Writes the text as <folder>/system.def with every file it names beside it.
+// Writes the text as <folder>/system.def with every file it names beside it,
+// the test fight screen among them.
 void WriteMotif(std::string_view folder, const KeyedText& text);

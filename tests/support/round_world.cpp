@@ -6,11 +6,14 @@
 #include "graphics/render/render_target.h"
 #include "graphics/sprite/palette.h"
 #include "graphics/sprite/sprite_set.h"
+#include "services/input/input.h"
 
-RoundWorld::RoundWorld() {
+RoundWorld::RoundWorld(bool testFighters) {
     scriptImports_ = CharacterImport;
+    savedGraphics_ = GraphicsImport;
     FightVarsCreate();
     GameInstallImports();
+    GraphicsImport.motifReload = nullptr;
     FightVars& f = Fight();
     Stage& st = f.stage;
     CoordSpaceMake(&st.coord, 320, 240);
@@ -42,8 +45,14 @@ RoundWorld::RoundWorld() {
     f.round.roundNo = 1;
     f.round.matchNo = 1;
     f.screenMode = kScreenFight;
-    script_.Add(1, 0, -140.0f);
-    script_.Add(2, 1, 140.0f);
+    int32_t chars[2] = {0, 1};
+    if (testFighters) chars[0] = chars[1] = script_.Load(ScriptChar());
+    for (int32_t s = 1; s <= 2; ++s) {
+        Player* p = script_.Add(s, chars[s - 1], s == 1 ? -140.0f : 140.0f);
+        if (!p) continue;
+        for (int32_t b = 1; b < kKeyMapSlots; ++b) keys_[s - 1][b] = KeyOf(s, b);
+        p->keyMap = &keys_[s - 1];
+    }
     PalFxScreenCreate();
     frame_ = GfxCreateScreenBuffer(640, 480);
     Game->frameBuffer = frame_;
@@ -57,6 +66,7 @@ RoundWorld::~RoundWorld() {
     PalFxScreenFree();
     FightVarsFree();
     CharacterImport = scriptImports_;
+    GraphicsImport = savedGraphics_;
 }
 
 void RoundWorld::KnockOut(Player* p) {
@@ -79,6 +89,14 @@ int32_t RoundWorld::UpdateUntilState(int32_t state, int32_t limit) {
         if (Round().state == state) return n;
     }
     return -1;
+}
+
+void RoundWorld::Press(int32_t slot, int32_t button) {
+    EventRingPush(&Fight().events, KeyOf(slot, button));
+}
+
+void RoundWorld::Release(int32_t slot, int32_t button) {
+    EventRingPush(&Fight().events, KeyOf(slot, button) | kMergedReleaseBit);
 }
 
 int32_t RoundWorld::ScreenMul() {

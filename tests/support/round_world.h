@@ -1,21 +1,25 @@
 // A fight on top of the script world's players, for tests of the round state
 // machine, the fight tick and the game loop: the game's own groups and
 // imports, a 320x240 stage with start positions -70 and 70, two single teams
-// of one member each (Kaede as player 1, Bruno as player 2) that need
-// match.wins rounds, the screen-wide palette effect and a 640x480 frame
-// buffer as the render target.
+// of one member each that need match.wins rounds, the screen-wide palette
+// effect and a 640x480 frame buffer as the render target. The players are
+// the script world's built-in Kaede (1) and Bruno (2), or with testFighters
+// the engine's test fighter twice, loaded from its files, each reading its
+// own key map (KeyOf gives the codes). A test that needs motif values puts a
+// bare Motif in Game->motif; its dropped files are never reloaded here.
 #pragma once
 
 #include <cstdint>
 
 #include "game/fight/fight_vars.h"
+#include "graphics/imports.h"
 #include "tests/support/script_world.h"
 
 struct SpriteSet;
 
 class RoundWorld {
 public:
-    RoundWorld();
+    explicit RoundWorld(bool testFighters = false);
     ~RoundWorld();
     RoundWorld(const RoundWorld&) = delete;
     RoundWorld& operator=(const RoundWorld&) = delete;
@@ -34,9 +38,16 @@ public:
     int32_t UpdateUntilState(int32_t state, int32_t limit = 2000);
     // The screen-wide multiplier (red).
     static int32_t ScreenMul();
+    // The key code of a button slot in the key map of player 1 or 2, and a
+    // press or release of it into the game's event ring for the next tick.
+    static int32_t KeyOf(int32_t slot, int32_t button) { return 100 + slot * 20 + button; }
+    void Press(int32_t slot, int32_t button);
+    void Release(int32_t slot, int32_t button);
 
 private:
     ScriptWorld script_;
     SpriteSet* frame_ = nullptr;
+    KeyMap keys_[2];
     CharacterImports scriptImports_;
+    GraphicsImports savedGraphics_;
 };

@@ -5,6 +5,7 @@
 #include "character/ai/ai_hint.h"
 #include "character/char/charload.h"
 #include "character/char/input_step.h"
+#include "character/fight/hit.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
 #include "character/player/player_screen.h"
@@ -340,7 +341,7 @@ CharData& ScriptWorld::Char(int32_t ch) {
     return ch < 2 ? *chars_[size_t(ch)] : *loaded_[size_t(ch - 2)];
 }
 
-int32_t ScriptWorld::Load(const ScriptChar& ch) {
+int32_t ScriptWorld::Load(const ScriptChar& ch, std::string* error) {
     if (!folder_) folder_ = std::make_unique<TempDir>();
     std::string folder = folder_->path() + "/char" + std::to_string(loaded_.size());
     WriteCharFolder(folder, ch.files);
@@ -352,7 +353,11 @@ int32_t ScriptWorld::Load(const ScriptChar& ch) {
     CharData* cd = CharLoad(kTestCharDef, folder.c_str());
     vars_.settings.sound = sound;
     if (!cd) {
-        ADD_FAILURE() << "the character does not load: " << ErrorMessage.c_str();
+        if (error) {
+            *error = ErrorMessage.c_str();
+        } else {
+            ADD_FAILURE() << "the character does not load: " << ErrorMessage.c_str();
+        }
         return -1;
     }
     loaded_.push_back(cd);
@@ -453,6 +458,7 @@ void ScriptWorld::Tick(int32_t n) {
             Player* p = active(s);
             if (p && running[size_t(s)] && p->hitPauseTime > 0) --p->hitPauseTime;
         }
+        if (state_.hitPass) HitPass();
         for (int32_t s = 1; s <= g.slotCount; ++s)
             if (Player* p = active(s)) PlayerScreenPosUpdate(p);
         if (state_.explods)
@@ -463,6 +469,10 @@ void ScriptWorld::Tick(int32_t n) {
 
 ScriptChar::ScriptChar() : files(TestFighterFiles()) {}
 
+ScriptChar& ScriptChar::Def(std::string text) {
+    SetCharFile(&files, kTestCharDef, std::move(text));
+    return *this;
+}
 ScriptChar& ScriptChar::States(std::string text) {
     SetCharFile(&files, "testchar.st", std::move(text));
     return *this;

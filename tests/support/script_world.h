@@ -80,6 +80,7 @@ struct ScriptChar {
     std::vector<CharFile> files;
 
     ScriptChar();
+    ScriptChar& Def(std::string text);        // the definition file, naming the others
     ScriptChar& States(std::string text);     // its own state file
     ScriptChar& Common(std::string text);     // the common states
     ScriptChar& Constants(std::string text);  // [Data], [Size], [Velocity], [Movement]
@@ -129,6 +130,7 @@ struct FakeGameState {
     int32_t specialScreen = 0;
     int32_t screenMode = 4;
     ShakeRecord shake = {};  // the game's running screen shake
+    int32_t hitPass = 1;     // the round allows hits: Tick runs the collision pass
     int32_t cameraUpdates = 0;
     // Combo counter additions ("side hits") and victory-quote choices
     // ("team lineup member quote"), one per call.
@@ -159,16 +161,17 @@ public:
     Player* At(int32_t slot) const;
 
     // Loads a character (through CharLoad, from a folder of this world); its
-    // index for Add, or -1 with a test failure naming the reason.
-    int32_t Load(const ScriptChar& ch);
+    // index for Add, or -1 with a test failure naming the reason. With error
+    // given, a failure is no test failure: the reason goes there.
+    int32_t Load(const ScriptChar& ch, std::string* error = nullptr);
     // A button event for the player in the slot (KeySlot numbers; 2 and 4
     // swap while it faces left), taken by the next tick's input step.
     void Press(int32_t slot, int32_t button);
     void Release(int32_t slot, int32_t button);
     // The fight's player steps, n times: p2 choice, pause hold, auto-turn,
     // input step, AssertSpecial reset, PlayerTick (attackers first), binds,
-    // animation step, hit pause countdown, screen positions and explods;
-    // then the game time advances.
+    // animation step, hit pause countdown, collision pass, screen positions
+    // and explods; then the game time advances.
     void Tick(int32_t n = 1);
 
     CharData& Char(int32_t ch);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "character/imports.h"
 #include "game/fight/fightscreen.h"
 #include "graphics/anim/anim.h"
 #include "graphics/effect/explod.h"
@@ -281,6 +282,31 @@ TEST_F(FightLoadTest, BrokenAnimationsFailTheLoad) {
     EXPECT_EQ(Load(text), 0);
     std::string message = ErrorMessage.c_str();
     EXPECT_NE(message.find("\nError loading anim in Files"), std::string::npos) << message;
+}
+
+}  // namespace
+
+namespace {
+
+// What the character engine asks of the fight data goes through its imports.
+TEST_F(FightLoadTest, CharacterEngineReachesTheFightData) {
+    KeyedText text = FightScreenText();
+    text.Set("fightfx", "scale", "0.75");
+    ASSERT_EQ(Load(text), 1) << ErrorMessage.c_str();
+    FightData& fd = *FightDataGet();
+    EXPECT_EQ(CharFightFxAnims(), fd.fxActions);
+    EXPECT_EQ(CharFightFxSprites(), fd.fxSprites);
+    EXPECT_EQ(CharFightFxScale(), 0.75f);
+    EXPECT_EQ(CharFightCommonSounds(), nullptr) << "no sounds with sound off";
+    CharComboAdd(2, 3);
+    EXPECT_EQ(fd.combo[1].shown, 3);
+    world_.Fight().round.wins[1] = 2;
+    EXPECT_EQ(CharTeamRoundsWon(2), 2);
+    EXPECT_EQ(CharTeamRoundsWon(3), 0);
+    CharVictoryQuoteSet(1, 2, 3, 42);
+    EXPECT_EQ(world_.Fight().teams[1].stores[2][3].quoteChoice, 42);
+    CharVictoryQuoteSet(1, 4, 0, 42);  // no such line-up
+    EXPECT_EQ(CharTeamIsPerfect(1), 1);
 }
 
 }  // namespace

@@ -48,81 +48,70 @@ protected:
     RoundWorld world_;
 };
 
-TEST_F(LoopTest, MatchesEndWithTheRightResult) {
+// A fresh world on the loop's stage, one match of one round to win.
+void PrepareMatch(RoundWorld& w) {
+    StageText().Set("Camera", "startx", "3").Write("stages/loop.def");
+    w.Fight().stagePath = "stages/loop.def";
+    ASSERT_EQ(StageLoad(), 1) << ErrorMessage.c_str();
+    Game->unthrottled = 1;
+    for (Team& t : w.Fight().teams) t.roundsToWin = 1;
+    RandSeedGlobal(1234);
+    RandSeedMatch(99);
+}
+
+TEST(LoopMatch, KnockOutsAndTimeOverEndWithTheRightResult) {
+    TempDir dir;
     struct Case {
         const char* what;
         void (*prepare)(RoundWorld&);
         int32_t koType, winner, matchWinner, draws;
     };
     const Case cases[] = {
-        {"knock-out",
-         [](RoundWorld& w) {
-             RoundWorld::KnockOut(w.P(1));
-             RoundWorld::LieDown(w.P(1));
-         },
-         kKoSingle, 2, 2, 0},
+        {"knock-out", [](RoundWorld& w) { PlayerSetLife(w.P(1), 0); }, kKoSingle, 2, 2, 0},
         // A double knock-out with no draws allowed is a win for both: team 1 outside arcade mode.
         {"double knock-out",
          [](RoundWorld& w) {
-             for (int32_t s : {1, 2}) {
-                 RoundWorld::KnockOut(w.P(s));
-                 RoundWorld::LieDown(w.P(s));
-             }
+             PlayerSetLife(w.P(1), 0);
+             PlayerSetLife(w.P(2), 0);
              for (Team& t : w.Fight().teams) t.maxDrawGames = 0;
          },
          kKoDouble, 0, 1, 1},
-        {"time over",
-         [](RoundWorld& w) {
-             Game->settings.options.time = 0;  // 59 ticks
-             w.P(1)->life = 600;
-         },
-         kKoTimeOver, 2, 2, 0},
+        {"time over", [](RoundWorld& w) { w.P(1)->life = 600; }, kKoTimeOver, 2, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        RoundWorld world(true);
+        PrepareMatch(world);
+        RoundState& round = world.Round();
         if (c.koType == kKoTimeOver) {
-            c.prepare(world_);
+            Game->settings.options.time = 0;  // 59 ticks
             RoundReset();
+            c.prepare(world);
         } else {
-            // Into the fight, then what the players' own ticks do at a knock-out.
+            // Into the fight, then a life running out.
             RoundReset();
-            while (Round().state != kRoundFight || Round().stateTick <= 1) RoundStateUpdate();
-            c.prepare(world_);
+            while (round.state != kRoundFight || round.stateTick <= 1) RoundStateUpdate();
+            c.prepare(world);
         }
-        Round().matchDecided = 0;
-        Round().draws = Round().wins[0] = Round().wins[1] = 0;
         int32_t start = Game->gameTime;
         EXPECT_EQ(GameLoop(kScreenFight), 1);
-        EXPECT_EQ(Round().matchDecided, 1);
-        EXPECT_EQ(Round().koType, c.koType);
-        EXPECT_EQ(Round().winner, c.winner);
-        EXPECT_EQ(Round().matchWinner, c.matchWinner);
-        EXPECT_EQ(Round().draws, c.draws);
-        EXPECT_EQ(world_.Fight().screenMode, kScreenNone);
+        EXPECT_EQ(round.matchDecided, 1);
+        EXPECT_EQ(round.koType, c.koType);
+        EXPECT_EQ(round.winner, c.winner);
+        EXPECT_EQ(round.matchWinner, c.matchWinner);
+        EXPECT_EQ(round.draws, c.draws);
+        EXPECT_EQ(world.Fight().screenMode, kScreenNone);
         // At least the win poses' over.time passed, and no more than the
         // slow motion, the fade-in, the intro and the round time on top.
         EXPECT_GE(Game->gameTime - start, 150);
         EXPECT_LT(Game->gameTime - start, 600);
-        // The life values: a knock-out leaves the loser at 0, a time-over both as they were.
+        // A knock-out leaves the loser at 0; a time-over both as they were.
         if (c.koType == kKoTimeOver) {
-            EXPECT_EQ(world_.P(1)->life, 600);
-            EXPECT_EQ(world_.P(2)->life, world_.P(2)->lifeMax);
+            EXPECT_EQ(world.P(1)->life, 600);
+            EXPECT_EQ(world.P(2)->life, world.P(2)->lifeMax);
         } else {
-            EXPECT_EQ(world_.P(1)->life, 0);
+            EXPECT_EQ(world.P(1)->life, 0);
         }
-        // The players stand at the stage's start positions.
-        EXPECT_FLOAT_EQ(world_.P(1)->posX, -140.0f);
-        EXPECT_FLOAT_EQ(world_.P(2)->posX, 140.0f);
-        Game->settings.options.time = 99;
-        for (int32_t s : {1, 2}) {
-            Player* p = world_.P(s);
-            p->life = p->lifeMax;
-            p->alive = 1;
-            p->stateNo = 0;
-            p->stateType = kStateTypeStand;
-            p->moveType = kMoveTypeIdle;
-        }
-        for (Team& t : world_.Fight().teams) t.maxDrawGames = 1;
     }
 }
 

@@ -40,6 +40,23 @@ void FreeTable() {
     SelectVarsFree();
 }
 
+// The match log's entries of rounds 1 to count of match 1, alike but for their
+// number: player 1 at full life, player 2 with life2, no power.
+std::string RoundEntries(int32_t count, int32_t winner, const char* timeLeft, const std::string names[2],
+                         int32_t life2) {
+    std::string out;
+    for (int32_t n = 1; n <= count; ++n) {
+        char entry[512];
+        std::snprintf(entry, sizeof entry,
+                      "[Match 1 Round %d]\nwinningteam = %d\ntimeleft = %s\n"
+                      "p1.name = %s\np1.life = 1000\np1.power = 0\n"
+                      "p2.name = %s\np2.life = %d\np2.power = 0\n\n",
+                      n, winner, timeLeft, names[0].c_str(), names[1].c_str(), life2);
+        out += entry;
+    }
+    return out;
+}
+
 class MatchRunTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -74,16 +91,7 @@ TEST_F(MatchRunTest, AMatchOfTimeOversRunsToItsEndAndLogsEveryRound) {
     EXPECT_EQ(r.roundNo, 3);
     EXPECT_EQ(Game->players[1], nullptr) << "the players are gone with the match";
 
-    std::string round;
-    for (int32_t n = 1; n <= 3; ++n) {
-        char entry[512];
-        std::snprintf(entry, sizeof entry,
-                      "[Match 1 Round %d]\nwinningteam = 0\ntimeleft = 0.00\n"
-                      "p1.name = %s\np1.life = 1000\np1.power = 0\n"
-                      "p2.name = %s\np2.life = 1000\np2.power = 0\n\n",
-                      n, names[0].c_str(), names[1].c_str());
-        round += entry;
-    }
+    const std::string round = RoundEntries(3, 0, "0.00", names, 1000);
     EXPECT_EQ(ReadFile("match.log"),
               "[Match 1]\n"
               "totalmatches = 3\n"
@@ -329,6 +337,37 @@ TEST_F(MatchRunTest, UnloadKeepsPersistentVariablesAndStampsReleases) {
     EXPECT_EQ(table.releaseCounter, 11);
     EXPECT_EQ(Game->players[1], nullptr);
     EXPECT_EQ(Game->players[2], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Player 2's character loses 10 life a tick while the round is fought: every
+// round ends in a knock-out for team 1, and two of them decide the match. The
+// timer of 99 seconds (5999 ticks) loses the 100 ticks of the drain and the
+// tick that finds the knock-out: 5898 ticks, 98.30 seconds.
+TEST_F(MatchRunTest, AMatchOfKnockOutsLogsItsWinner) {
+    Game->settings.options.time = 99;
+    // Loading a character works in a folder of its own: the match's files by full path.
+    const std::string stage = dir_.path() + "/stages/loop.def";
+    w_.Fight().stagePath = stage;
+    w_.Fight().match.matchLogFile = dir_.path() + "/match.log";
+    const int32_t drained = w_.Script().Load(ScriptChar().States(
+        "[Statedef -2]\n[State -2, drain]\ntype = LifeAdd\ntrigger1 = RoundState = 2\nvalue = -10\n"));
+    ASSERT_GE(drained, 0);
+    PlayerFree(w_.P(2));
+    Game->players[2] = nullptr;
+    Player* p2 = w_.Script().Add(2, drained, 140.0f);
+    ASSERT_NE(p2, nullptr);
+    const std::string names[2] = {w_.P(1)->name, p2->name};
+    EXPECT_EQ(GameRunMatch(), 1) << ErrorMessage.c_str();
+    EXPECT_EQ(w_.Round().matchWinner, 1);
+    EXPECT_EQ(w_.Round().roundNo, 2);
+    const std::string rounds = RoundEntries(2, 1, "98.30", names, 0);
+    EXPECT_EQ(
+        ReadFile(dir_.path() + "/match.log"),
+        "[Match 1]\ntotalmatches = 3\nteam1.1 = Kaede\nteam2.1 = Bruno\nstage = " + stage + "\n\n" + rounds);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
+#include "game/screens/motif.h"
 #include "graphics/scene/bg.h"
 #include "services/core/error_state.h"
 #include "services/core/text_ring.h"
@@ -326,10 +327,13 @@ TEST_F(StageMusicTest, MusicComesFromTheGroupOrTheOverride) {
 
     // A demo fight that does not play music loads none.
     world_.Fight().stageMusicOverride.clear();
+    Motif motif;
+    motif.demo.fightPlayBgm = 0;
+    world_.Vars().motif = &motif;
     world_.Fight().demo.running = 1;
-    world_.Fight().demo.playBgm = 0;
     ASSERT_EQ(Load(text), 1);
     EXPECT_EQ(St().music.kind, kBgmNone);
+    world_.Vars().motif = nullptr;
 }
 
 TEST_F(StageMusicTest, MusicThatCannotLoadFailsTheStage) {

@@ -9,6 +9,7 @@
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
+#include "game/screens/motif.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
 #include "services/config/key_config.h"
@@ -134,16 +135,23 @@ TEST_F(TickTest, APauseHoldsThePlayersItDoesNotLetMove) {
 TEST_F(TickTest, PosingScenesFadeHoldAndEndWhateverTheirTimes) {
     FightVars& f = world_.Fight();
     RoundState& r = f.round;
+    Motif motif;
+    Game->motif = &motif;
+    auto setWin = [&](int32_t in, int32_t pose, int32_t out) {
+        motif.win.fadeInTime = in;
+        motif.win.poseTime = pose;
+        motif.win.fadeOutTime = out;
+    };
     struct Case {
-        PosingScene scene;
+        int32_t in, pose, out;
         int32_t ticks;  // until the leave flag
     };
     // Fade-in 0 holds from the first tick; negative times end their phases at once.
-    const Case cases[] = {{{4, 3, 2}, 10}, {{0, 2, 0}, 3}, {{-5, -1, -30}, 1}};
+    const Case cases[] = {{4, 3, 2, 10}, {0, 2, 0, 3}, {-5, -1, -30, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene.fadeInTime);
+        SCOPED_TRACE(c.in);
         f.screenMode = kScreenWin;
-        f.winScreen = c.scene;
+        setWin(c.in, c.pose, c.out);
         f.leaveMatch = 0;
         r.scenePhase = r.sceneTick = 0;
         int32_t ticks = 0;
@@ -156,27 +164,30 @@ TEST_F(TickTest, PosingScenesFadeHoldAndEndWhateverTheirTimes) {
     }
     // Fade-in 0: phase 1 on the first tick.
     f.leaveMatch = 0;
-    f.winScreen = PosingScene{0, 50, 10};
+    setWin(0, 50, 10);
     r.scenePhase = r.sceneTick = 0;
     GameTick();
     EXPECT_EQ(r.scenePhase, 1);
     EXPECT_EQ(RoundWorld::ScreenMul(), 256);
     // The survival results run the same way on their own times.
     f.screenMode = kScreenSurvivalResults;
-    f.survivalScreen = PosingScene{2, 0, 0};
+    motif.survival.fadeInTime = 2;
     r.scenePhase = r.sceneTick = 0;
     GameTick();
     EXPECT_EQ(RoundWorld::ScreenMul(), 0);
     EXPECT_EQ(GameIsSpecialScreen(), 1);
     f.screenMode = kScreenFight;
     EXPECT_EQ(GameIsSpecialScreen(), 0);
+    Game->motif = nullptr;
 }
 
 TEST_F(TickTest, DemoFightFadesToBlackAtItsEndTime) {
     FightVars& f = world_.Fight();
+    Motif motif;
+    motif.demo.fightEndTime = 200;
+    motif.demo.introWaitCycles = 1;
+    Game->motif = &motif;
     f.demo.running = 1;
-    f.demo.endTime = 200;
-    f.demo.introWaitCycles = 1;
     f.demo.introPlayed = 1;
     f.round.state = kRoundFight;
     f.demo.fightTick = 80;
@@ -202,6 +213,7 @@ TEST_F(TickTest, DemoFightFadesToBlackAtItsEndTime) {
     // In training and demo fights no KO is recorded.
     GameTick();
     EXPECT_EQ(f.noKo, 1);
+    Game->motif = nullptr;
 }
 
 TEST_F(TickTest, AfterImagePoolHandsOutFreeTrailsByKey) {

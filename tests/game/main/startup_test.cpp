@@ -22,7 +22,9 @@
 #include "tests/support/config_text.h"
 #include "tests/support/font_files.h"
 #include "tests/support/motif_text.h"
+#include "tests/support/stage_text.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_character.h"
 
 namespace {
 
@@ -185,11 +187,12 @@ protected:
     }
     void TearDown() override { LogReset(); }
 
+    // A fixed seed: the same run twice is the same run.
     static int Run(std::vector<std::string> words) {
         words.insert(words.begin(), "zemra");
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
-        return GameMain(int(argv.size()), argv.data());
+        return GameMain(int(argv.size()), argv.data(), 4711);
     }
 
     static std::string Log() { return ReadFile("zemra.log"); }
@@ -256,18 +259,31 @@ TEST_F(GameMainTest, ARunStartsEveryServiceInOrderAndShutsDownCleanly) {
     EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }
 
-TEST_F(GameMainTest, AQuickMatchAndAStoryboardRunTakeTheirOwnPaths) {
-    ASSERT_EQ(Run({"-nosound", "kfm", "vex"}), 0);
-    EXPECT_NE(Log().find("Playing quick VS.\n"), std::string::npos);
-    EXPECT_EQ(Log().find("Initializing select screen"), std::string::npos);
-    EXPECT_EQ(Log().find("Freeing select screen"), std::string::npos);
-    LogReset();
-
-    // A storyboard-only run still shuts down with its statistics.
+TEST_F(GameMainTest, AStoryboardRunStillShutsDownWithItsStatistics) {
     ASSERT_EQ(Run({"-nosound", "-storyboard", "none.def"}), 0);
     const std::string log = Log();
     EXPECT_EQ(log.find("Entering main loop"), std::string::npos);
+    EXPECT_EQ(log.find("Initializing select screen"), std::string::npos);
     ExpectInOrder(log, {"Deinitializing...\n", "Frames      : ", "Successful program termination.\n"});
+}
+
+TEST_F(GameMainTest, AQuickMatchOfPlayerOneAgainstPlayerTwo) {
+    WriteTestCharacter("chars/testchar");
+    StageText().Write("stages/test.def");
+    ASSERT_EQ(Run({"-nosound", "-speedtest", "-rounds", "1", "-s", "test", "-log", "match.txt", "-p2.life",
+                   "300", "-p1", "testchar", "-p2", "testchar"}),
+              0);
+    const std::string log = Log();
+    ExpectInOrder(log, {"Playing quick VS.\n", "\nEntering main loop\n", "Returned from main loop\n",
+                        "Successful program termination.\n\nLog file successfully closed.\n"});
+    EXPECT_EQ(log.find("Initializing select screen"), std::string::npos);
+    EXPECT_EQ(log.find("Freeing select screen"), std::string::npos);
+    const std::string matchLog = ReadFile("match.txt");
+    // The players themselves come with the character cache; until then the
+    // rounds are fought out by the clock.
+    ExpectInOrder(matchLog, {"[Match 1]\n", "totalmatches = 1\n", "team1.1 = Test Fighter\n",
+                             "team2.1 = Test Fighter\n", "stage = stages/test.def\n\n", "[Match 1 Round 1]\n",
+                             "winningteam = ", "timeleft = 0.00\n"});
 }
 
 TEST_F(GameMainTest, WithoutASoundDeviceTheRunGoesOnSilently) {

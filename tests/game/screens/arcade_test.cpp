@@ -197,11 +197,16 @@ TEST_F(ArcadeTest, SurvivalTeamsAreRandomComputerTeams) {
     // the first line-up's palettes are free again.
     const Lineup first = team.lineups[0];
     const Lineup second = team.lineups[1];
+    team.stores[1][1].vars[59] = 7;
+    team.stores[2][0].vars[0] = 9;
     for (int32_t c = 0; c < Game->charTable->count; ++c) Game->charTable->slots[size_t(c)].availablePals = 0;
     TeamFillRandom(&team, 1, 0);
     EXPECT_EQ(team.lineups[0].members[0].charIndex, second.members[0].charIndex);
     EXPECT_EQ(team.lineups[0].members[1].palette, second.members[1].palette);
     EXPECT_EQ(team.lineups[1].memberCount, 2);
+    EXPECT_EQ(team.stores[0][1].vars[59], 7);  // the stores move with their line-up
+    EXPECT_EQ(team.stores[1][1].vars[59], 0);
+    EXPECT_EQ(team.stores[2][0].vars[0], 0);
     int32_t checked = 0;
     for (int32_t i = 0; i < 2; ++i) {
         const LineupMember& gone = first.members[i];

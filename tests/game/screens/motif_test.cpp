@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "game/fight/fightscreen.h"
 #include "game/screens/select_file.h"
 #include "graphics/imports.h"
 #include "graphics/scene/bg.h"
@@ -28,10 +29,12 @@ protected:
         LogReset();
         world_.Vars().motifDir = "data/";
         world_.Vars().motifFile = "system.def";
+        world_.Vars().settings.sound = 0;  // no mixer
         ASSERT_EQ(SelectVarsCreate(), 1);
     }
     void TearDown() override {
         MotifFree();
+        FightFree();
         SelectVarsFree();
         LogReset();
     }
@@ -69,6 +72,8 @@ TEST_F(MotifTest, LoadsTheFilesAndLogsEveryStep) {
     EXPECT_EQ(m.selectFile, "select.def");
     EXPECT_EQ(m.fightFile, "fight.def");
     EXPECT_EQ(Select()->motifWidth, 320);
+    ASSERT_NE(FightDataGet(), nullptr);  // the fight screen it names
+    EXPECT_NE(FightDataGet()->screen.sprites, nullptr);
 
     const std::string log = Log();
     const char* const steps =
@@ -81,18 +86,21 @@ TEST_F(MotifTest, LoadsTheFilesAndLogsEveryStep) {
         "  Load [VS Screen]...OK\n"
         "  Load [Victory Screen]...OK\n"
         "  Load TitleBG...VersusBG...VictoryBG...SelectBG...OptionBG...OK\n"
-        "  Loading fight data\n"
-        "  Fight data loaded OK\n";
-    EXPECT_NE(log.find(steps), std::string::npos) << log;
+        "  Loading fight data\n";
+    const size_t at = log.find(steps);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("  Fight data loaded OK\n", at), std::string::npos) << log;
 }
 
 TEST_F(MotifTest, WithTheMixerOpenTheSoundsLoad) {
     ASSERT_EQ(SndInit(8), 1);
+    world_.Vars().settings.sound = 1;
     EXPECT_EQ(Load(MotifText()), 1) << ErrorMessage.c_str();
     ASSERT_NE(M().sounds, nullptr);
     EXPECT_NE(PoolFind(M().sounds->pool, 1, 0), -1);
     EXPECT_NE(Log().find("  Load system spr...OK\n  Load system snd...OK\n"), std::string::npos);
     MotifFree();
+    FightFree();
     SndDeinit();
 }
 
@@ -457,6 +465,18 @@ TEST_F(MotifTest, AMissingSystemFileOrAnimationFails) {
     text.Append("[Begin Action 5]\n100, 0\n");  // an element of two numbers
     EXPECT_EQ(Load(text), 0);
     EXPECT_STREQ(ErrorMessage.c_str(), "Error loading anim");
+}
+
+TEST_F(MotifTest, AFightScreenThatDoesNotLoadFailsTheMotif) {
+    KeyedText text = MotifText();
+    text.Set("Files", "fight", "system.def");  // found, but no fight screen
+    EXPECT_EQ(Load(text), 0);
+    const std::string message = ErrorMessage.c_str();
+    const std::string tail = "\nError loading fight data: data/system.def";
+    ASSERT_GT(message.size(), tail.size()) << message;
+    EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+    EXPECT_EQ(FightDataGet(), nullptr);
+    EXPECT_NE(M().sprites, nullptr);  // what loaded stays loaded
 }
 
 TEST_F(MotifTest, TheVictoryBackgroundMayBeMissing) {

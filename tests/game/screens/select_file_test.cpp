@@ -136,8 +136,10 @@ TEST_F(SelectFileTest, FolderAndZippedCharactersAreFoundWhereTheirNamesSay) {
     const std::string sprites = PortraitSprites();
     WriteZip("chars/vex.zip", {{"vex.def", CharDef("Zip Vex")}, {"x.sff", sprites}});
     WriteZip("chars/pack.zip", {{"vex/vex.def", CharDef("Pack Vex")}, {"vex/x.sff", sprites}});
+    // An archive in a folder: its entry is its own file name, not the folder's.
+    WriteZip("chars/more/kfm.zip", {{"kfm.def", CharDef("More Kfm")}, {"x.sff", sprites}});
     const std::string abs = dir_.path() + "/elsewhere/abs/abs.def";
-    ASSERT_TRUE(Load(SelectDef("vex\nvex.zip\npack.zip:vex/vex.def\nsub/kfm2\n" + abs + "\n")));
+    ASSERT_TRUE(Load(SelectDef("vex\nvex.zip\npack.zip:vex/vex.def\nsub/kfm2\n" + abs + "\nmore/kfm.zip\n")));
     struct Want {
         const char* name;
         std::string location, defName;
@@ -149,9 +151,10 @@ TEST_F(SelectFileTest, FolderAndZippedCharactersAreFoundWhereTheirNamesSay) {
         {"Pack Vex", "chars/pack.zip", "vex/vex.def", 1},
         {"Sub Kfm", "chars/sub/", "kfm2.def", 0},
         {"Absolute", dir_.path() + "/elsewhere/abs/", "abs.def", 0},
+        {"More Kfm", "chars/more/kfm.zip", "kfm.def", 1},
     };
-    ASSERT_EQ(Table().count, 5);
-    for (int32_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(Table().count, 6);
+    for (int32_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(want[i].name);
         EXPECT_EQ(Cell(i).displayName, want[i].name);
         EXPECT_EQ(Cell(i).inZip, want[i].inZip);
