@@ -150,7 +150,8 @@ void CanvasOutline(Canvas* c, uint8_t ink) {
     // and an outline drawn over them keeps a shape apart from its glow.
     const std::vector<uint16_t> groups = c->group;
     auto shape = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < c->width && y < c->height && groups[size_t(y) * size_t(c->width) + size_t(x)];
+        return x >= 0 && y >= 0 && x < c->width && y < c->height &&
+               groups[size_t(y) * size_t(c->width) + size_t(x)];
     };
     auto groupAt = [&](int x, int y) { return groups[size_t(y) * size_t(c->width) + size_t(x)]; };
     const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};

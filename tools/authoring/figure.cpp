@@ -103,8 +103,7 @@ void DrawLeg(Canvas* c, const FigureBody& b, const Limb& l, Point hip, float bia
     DrawLimb(c, At(hip, l.end), b.ankleW, At(hip, l.tip), b.ankleW * 0.7f, Of(r.wraps, foot, bias));
 }
 
-void DrawArm(Canvas* c, const FigureBody& b, const Pose& p, const Limb& l, Point hip, float bias,
-             bool near) {
+void DrawArm(Canvas* c, const FigureBody& b, const Pose& p, const Limb& l, Point hip, float bias, bool near) {
     const FigureRamps& r = b.ramps;
     int g = CanvasNewGroup(c);
     Ramp upper = b.sleeveless ? r.skin : r.top;
@@ -134,7 +133,8 @@ void DrawBack(Canvas* c, const FigureBody& b, const Pose& p, const Joints& j, Po
         Point flare = Dir((p.nearThigh + p.farThigh) * 0.3f - 16 - p.hairSwing * 0.5f - j.turn);
         Point low = Add(At(hip, j.hip), flare, b.coat);
         std::vector<Point> tail = {Add(top, back, b.waistW), Add(top, back, -b.waistW * 0.4f),
-                                   Add(Add(low, back, -b.hipW * 0.6f), flare, 4), Add(low, back, b.hipW * 1.4f)};
+                                   Add(Add(low, back, -b.hipW * 0.6f), flare, 4),
+                                   Add(low, back, b.hipW * 1.4f)};
         DrawPolygon(c, tail, Of(r.top, g, -0.1f));
     }
     if (b.headband) {
@@ -182,8 +182,8 @@ void DrawTorso(Canvas* c, const FigureBody& b, const Joints& j, Point hip) {
                                Add(shoulder, side, b.chestW * 0.85f), Add(shoulder, side, -b.chestW)};
     DrawPolygon(c, body, Of(r.top, chest));
     // Rounded shoulders and chest.
-    DrawEllipse(c, Add(shoulder, side, -b.chestW * 0.25f), b.chestW * 0.85f, b.upperArmW * 1.6f, 180 - j.torsoAngle,
-                Of(r.top, chest));
+    DrawEllipse(c, Add(shoulder, side, -b.chestW * 0.25f), b.chestW * 0.85f, b.upperArmW * 1.6f,
+                180 - j.torsoAngle, Of(r.top, chest));
     int belt = CanvasNewGroup(c);
     Point beltAt = At(hip, Add(j.hip, Dir(j.torsoAngle), b.hipW * 0.55f));
     DrawLimb(c, Add(beltAt, side, -b.waistW * 1.02f), 3.5f, Add(beltAt, side, b.waistW * 1.02f), 3.5f,
@@ -284,9 +284,9 @@ void DrawFace(Canvas* c, const FigureBody& b, const Pose& p, const Joints& j, Po
 
 FigureBody Scaled(const FigureBody& b, float k) {
     FigureBody s = b;
-    for (float* v : {&s.headR, &s.neck, &s.torso, &s.upperArm, &s.forearm, &s.handR, &s.thigh, &s.shin, &s.foot,
-                     &s.neckW, &s.chestW, &s.waistW, &s.hipW, &s.upperArmW, &s.forearmW, &s.thighW, &s.kneeW,
-                     &s.ankleW, &s.coat}) {
+    for (float* v : {&s.headR, &s.neck, &s.torso, &s.upperArm, &s.forearm, &s.handR, &s.thigh, &s.shin,
+                     &s.foot, &s.neckW, &s.chestW, &s.waistW, &s.hipW, &s.upperArmW, &s.forearmW, &s.thighW,
+                     &s.kneeW, &s.ankleW, &s.coat}) {
         *v *= k;
     }
     return s;
@@ -338,7 +338,8 @@ FigureBoxes FigureBoxesOf(const FigureBody& b, const Pose& p) {
         return Box{int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2)), int(std::ceil(y2))};
     };
     FigureBoxes out;
-    out.upper = around({{At(hip, j.head), b.headR}, {At(hip, j.shoulder), b.chestW * 0.8f},
+    out.upper = around({{At(hip, j.head), b.headR},
+                        {At(hip, j.shoulder), b.chestW * 0.8f},
                         {At(hip, j.hip), b.hipW * 0.8f}});
     out.legs = around({{At(hip, j.hip), b.hipW * 0.7f},
                        {At(hip, j.nearLeg.joint), b.kneeW},

@@ -26,10 +26,10 @@ struct FigureBody {
     bool headband = false;  // with two tails that trail behind
     bool bald = false;
     bool beard = false;
-    bool sleeveless = false;   // bare arms in skin, wraps on the forearms
-    float coat = 0;            // length of a coat tail below the hip, 0 none
-    bool gauntlet = false;     // metal on the near forearm and fist
-    bool sash = false;         // a sash with a knot and hanging ends
+    bool sleeveless = false;  // bare arms in skin, wraps on the forearms
+    float coat = 0;           // length of a coat tail below the hip, 0 none
+    bool gauntlet = false;    // metal on the near forearm and fist
+    bool sash = false;        // a sash with a knot and hanging ends
     FigureRamps ramps;
 };
 
@@ -41,8 +41,8 @@ struct Pose {
     float nearThigh = 10, nearShin = -4, farThigh = -12, farShin = -20;
     float nearUpper = 35, nearFore = 150, farUpper = 55, farFore = 160;
     float nearFoot = 90, farFoot = 90;  // absolute foot angles
-    float turn = 0;        // the whole figure turned about the hip, + falls forward
-    float hairSwing = 0;   // ponytail and tails: + swings up behind
+    float turn = 0;                     // the whole figure turned about the hip, + falls forward
+    float hairSwing = 0;                // ponytail and tails: + swings up behind
     bool openHands = false;
     bool eyesShut = false;
     bool mouthOpen = false;

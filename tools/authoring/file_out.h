@@ -10,9 +10,9 @@
 bool WriteOut(const std::string& path, const std::string& bytes);
 
 struct ToolArgs {
-    std::string out;       // --out FOLDER
-    std::string preview;   // --preview FILE.png
-    std::string which;     // --fighter NAME and the like
+    std::string out;      // --out FOLDER
+    std::string preview;  // --preview FILE.png
+    std::string which;    // --fighter NAME and the like
     bool help = false;
     bool ok = true;
 };

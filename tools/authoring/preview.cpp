@@ -24,12 +24,13 @@ std::string PngWriteRgb(int width, int height, const std::vector<uint8_t>& rgb) 
     std::string raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
-        raw.append(reinterpret_cast<const char*>(rgb.data()) + size_t(y) * size_t(width) * 3, size_t(width) * 3);
+        raw.append(reinterpret_cast<const char*>(rgb.data()) + size_t(y) * size_t(width) * 3,
+                   size_t(width) * 3);
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::string packed(packedSize, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-              uLong(raw.size()), 9);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+              reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9);
     packed.resize(packedSize);
     std::string out("\x89PNG\r\n\x1a\n", 8);
     std::string header;

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-
 class WavWriter {
 public:
     // A PCM "fmt " chunk (16-byte body).
@@ -40,7 +39,6 @@ private:
 
 // A mono 16-bit PCM file of the samples at the rate.
 std::string WavFromSamples(int rate, const std::vector<int16_t>& samples);
-
 
 struct SndEntry {
     int32_t group = 0;

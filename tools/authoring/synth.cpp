@@ -103,7 +103,8 @@ Wave SynthVoice(const VoiceSpec& v) {
         double source = pulse * 6 + v.breath * noise.Next();
         double y = f1.Step(source) * 1.0 + f2.Step(source) * 0.6 + f3.Step(source) * 0.2;
         double time = double(i) / kSynthRate, left = double(n - i) / kSynthRate;
-        double env = std::min(1.0, time / std::max(0.001f, v.attack)) * std::min(1.0, left / std::max(0.001f, v.release));
+        double env = std::min(1.0, time / std::max(0.001f, v.attack)) *
+                     std::min(1.0, left / std::max(0.001f, v.release));
         w.s[i] = float(y * env * v.level);
     }
     WaveHighPass(&w, 120);
@@ -167,7 +168,8 @@ std::vector<int16_t> WaveSamples(const Wave& w) {
     return out;
 }
 
-Wave SynthShout(float seconds, float pitchFrom, float pitchTo, float formant1, float formant2, uint32_t seed) {
+Wave SynthShout(float seconds, float pitchFrom, float pitchTo, float formant1, float formant2,
+                uint32_t seed) {
     VoiceSpec v;
     v.seconds = seconds;
     v.f0 = pitchFrom;

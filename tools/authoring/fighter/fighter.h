@@ -24,15 +24,15 @@ struct Frame {
     Pose pose;
     int time = 4;
     Strike strike = Strike::kNone;
-    DrawFn draw;        // drawn instead of the pose when set
-    DrawFn under;       // drawn behind the pose (an aura)
-    DrawFn over;        // drawn over the pose (a trail, a glow)
-    int group = -1;     // the sprite; -1: the action's number and the frame's index
+    DrawFn draw;     // drawn instead of the pose when set
+    DrawFn under;    // drawn behind the pose (an aura)
+    DrawFn over;     // drawn over the pose (a trail, a glow)
+    int group = -1;  // the sprite; -1: the action's number and the frame's index
     int number = -1;
-    bool hurt = true;   // a body box (Clsn2)
+    bool hurt = true;         // a body box (Clsn2)
     std::vector<Box> attack;  // attack boxes given by hand (effects)
     std::vector<Box> body;    // body boxes given by hand
-    std::string blend;  // "A", "AS128D128" ...
+    std::string blend;        // "A", "AS128D128" ...
     bool loopStart = false;
 };
 
@@ -48,8 +48,8 @@ struct SoundArt {
 };
 
 struct FighterDesign {
-    std::string id;           // folder and file names
-    std::string name;         // [Info] name
+    std::string id;    // folder and file names
+    std::string name;  // [Info] name
     std::string displayName;
     FigureBody body;
     std::vector<PaletteBuild> palettes;  // palette 1 first

@@ -66,7 +66,8 @@ void HitSet(std::vector<ActionArt>* out, int action, int group, const Pose& base
         Pose back = Mix(hit[s], base, 0.4f);
         Pose nearly = Mix(hit[s], base, 0.75f);
         out->push_back(Action(action + s, {Sprite(group, s * 10, shaking, -1)}));
-        out->push_back(Action(action + 5 + s, {Sprite(group + 1, s * 10, back, 4), Sprite(group + 2, s * 10, nearly, 4)}));
+        out->push_back(Action(action + 5 + s,
+                              {Sprite(group + 1, s * 10, back, 4), Sprite(group + 2, s * 10, nearly, 4)}));
     }
 }
 
@@ -167,7 +168,8 @@ std::vector<ActionArt> CommonActions(const Manner& m) {
     Pose even2 = even;
     even2.head += 4;
     a.push_back(Action(175, {Still(even, 12), Still(even2, 12)}));
-    a.push_back(Action(180, {Still(m.win[0], 6), Still(m.win[1], 6), Still(m.win[2], 8), Still(m.win[3], -1)}));
+    a.push_back(
+        Action(180, {Still(m.win[0], 6), Still(m.win[1], 6), Still(m.win[2], 8), Still(m.win[3], -1)}));
     a.push_back(Action(190, {Still(m.intro[0], 18), Still(m.intro[1], 14), Still(m.intro[2], 14),
                              Still(Mix(m.intro[2], stance, 0.5f), 8), Still(stance, 6)}));
 
@@ -208,7 +210,8 @@ std::vector<ActionArt> CommonActions(const Manner& m) {
     HitSet(&a, 5010, 5010, stance, low);
     for (int s = 0; s < 3; ++s) {
         a.push_back(Action(5020 + s, {Sprite(5020, s * 10, crouched[s], -1)}));
-        a.push_back(Action(5025 + s, {Sprite(5020, s * 10, crouched[s], 4), Still(Mix(crouched[s], crouch, 0.6f), 4)}));
+        a.push_back(Action(5025 + s,
+                           {Sprite(5020, s * 10, crouched[s], 4), Still(Mix(crouched[s], crouch, 0.6f), 4)}));
     }
 
     // Flying, falling, hitting the ground, lying, getting up.
@@ -222,7 +225,8 @@ std::vector<ActionArt> CommonActions(const Manner& m) {
     a.push_back(Action(5035, {Sprite(5030, 10, fly[1], 4), Sprite(5030, 20, fly[2], 4)}));
     a.push_back(Action(5050, {Sprite(5030, 20, fly[2], 6), Sprite(5030, 30, fly[3], 6)}));
     a.push_back(Action(5051, {Sprite(5030, 40, fly[4], 5), Sprite(5030, 50, fly[5], 5)}));
-    a.push_back(Action(5040, {Sprite(5040, 0, Flung(stance, -15), 4), Sprite(5040, 10, Flung(stance, -35), -1)}));
+    a.push_back(
+        Action(5040, {Sprite(5040, 0, Flung(stance, -15), 4), Sprite(5040, 10, Flung(stance, -35), -1)}));
     Pose lying = Lying(stance);
     Pose lyingHit = lying;
     lyingHit.nearThigh += 25;
@@ -273,14 +277,16 @@ std::vector<ActionArt> CommonActions(const Manner& m) {
         trip[k].nearThigh += 25;
         trip[k].farThigh += 30;
     }
-    a.push_back(Action(5070, {Sprite(5070, 0, trip[0], 4), Sprite(5070, 10, trip[1], 4), Sprite(5070, 20, trip[2], -1)}));
+    a.push_back(Action(
+        5070, {Sprite(5070, 0, trip[0], 4), Sprite(5070, 10, trip[1], 4), Sprite(5070, 20, trip[2], -1)}));
     Pose flip = Tuck(stance);
     flip.turn = -120;
     Pose flip2 = flip;
     flip2.turn = -240;
     Pose flip3 = Mix(flip2, Crouch(stance), 0.5f);
     flip3.turn = -330;
-    a.push_back(Action(5200, {Sprite(5071, 0, flip, 4), Sprite(5071, 10, flip2, 4), Sprite(5071, 20, flip3, -1)}));
+    a.push_back(
+        Action(5200, {Sprite(5071, 0, flip, 4), Sprite(5071, 10, flip2, 4), Sprite(5071, 20, flip3, -1)}));
     for (auto& f : a.back().frames) f.hurt = false;
     Pose r1 = Tuck(stance), r2 = Tuck(stance), r3 = air;
     r1.turn = -90;

@@ -101,7 +101,8 @@ trigger1 = StateType = S && Ctrl
 
 }  // namespace
 
-std::string CommandsText(const std::string& title, const std::string& ownCommands, const std::string& entries) {
+std::string CommandsText(const std::string& title, const std::string& ownCommands,
+                         const std::string& entries) {
     std::string t = "; " + title + ": commands, then the state -1 that starts moves from them.\n";
     t += "[Defaults]\ncommand.time = 15\ncommand.buffer.time = 1\n";
     t += ownCommands;
@@ -208,13 +209,14 @@ victory0 = "%s"
 victory1 = "%s"
 victory2 = "%s"
 )",
-                  title.c_str(), n.life, n.attack, n.defence, n.airjuggle, n.sparkno, n.groundBack, n.groundFront,
-                  n.airWidth, n.airWidth, n.height, n.attackDist, n.projAttackDist, n.headY, n.midY, double(n.walkFwd),
-                  double(n.walkBack), double(n.runFwd), double(n.runBackX), double(n.runBackY), double(n.jumpY),
-                  double(n.jumpBack), double(n.jumpFwd), double(n.runJumpBackX), double(n.runJumpY),
-                  double(n.runJumpFwdX), double(n.runJumpY), double(n.airJumpY), double(n.airJumpBack),
-                  double(n.airJumpFwd), double(n.groundRecoverY), double(n.airRecoverAddY), n.airJumps,
-                  double(n.yaccel), double(n.standFriction), double(n.crouchFriction), double(n.airRecoverYaccel),
-                  double(n.bounceYaccel), n.quotes[0], n.quotes[1], n.quotes[2]);
+                  title.c_str(), n.life, n.attack, n.defence, n.airjuggle, n.sparkno, n.groundBack,
+                  n.groundFront, n.airWidth, n.airWidth, n.height, n.attackDist, n.projAttackDist, n.headY,
+                  n.midY, double(n.walkFwd), double(n.walkBack), double(n.runFwd), double(n.runBackX),
+                  double(n.runBackY), double(n.jumpY), double(n.jumpBack), double(n.jumpFwd),
+                  double(n.runJumpBackX), double(n.runJumpY), double(n.runJumpFwdX), double(n.runJumpY),
+                  double(n.airJumpY), double(n.airJumpBack), double(n.airJumpFwd), double(n.groundRecoverY),
+                  double(n.airRecoverAddY), n.airJumps, double(n.yaccel), double(n.standFriction),
+                  double(n.crouchFriction), double(n.airRecoverYaccel), double(n.bounceYaccel), n.quotes[0],
+                  n.quotes[1], n.quotes[2]);
     return b;
 }

@@ -30,7 +30,8 @@ std::string GorranCommands();
 // longest motions first), the basic commands every fighter has (directions
 // held, dashes, the buttons, "recovery"), then [Statedef -1] with the given
 // entries followed by the shared running and hop-back entries.
-std::string CommandsText(const std::string& title, const std::string& ownCommands, const std::string& entries);
+std::string CommandsText(const std::string& title, const std::string& ownCommands,
+                         const std::string& entries);
 // The state -2 every fighter runs: the chosen palette is put in place while
 // the round starts.
 std::string PaletteState();

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "tools/authoring/file_out.h"
 #include "tools/authoring/fighter/fighter.h"
+#include "tools/authoring/file_out.h"
 #include "tools/authoring/sound_write.h"
 #include "tools/authoring/sprite_write.h"
 
@@ -151,13 +151,15 @@ std::string SoundFile(const FighterDesign& d) {
 }
 
 std::string DefText(const FighterDesign& d) {
-    std::string t = "; " + d.displayName + ", a fighter of the Zemra default content, made by make_fighter.\n";
+    std::string t =
+        "; " + d.displayName + ", a fighter of the Zemra default content, made by make_fighter.\n";
     t += "[Info]\nname = \"" + d.name + "\"\ndisplayname = \"" + d.displayName + "\"\n";
     t += "versiondate = 07,01,2025\nzemraversion = 1.0\nauthor = \"Zemra\"\nlocalcoord = 640,480\n";
     t += "pal.defaults = " + d.palDefaults + "\n\n[Files]\n";
     t += "cmd = " + d.id + ".cmd\ncns = " + d.id + ".cns\nst = " + d.id + ".st\nstcommon = common.cns\n";
     t += "sprite = " + d.id + ".sff\nanim = " + d.id + ".air\nsound = " + d.id + ".snd\n";
-    for (size_t i = 0; i < d.palettes.size(); ++i) t += "pal" + Num(int(i + 1)) + " = pal" + Num(int(i + 1)) + ".act\n";
+    for (size_t i = 0; i < d.palettes.size(); ++i)
+        t += "pal" + Num(int(i + 1)) + " = pal" + Num(int(i + 1)) + ".act\n";
     if (!d.intro.empty() || !d.ending.empty()) {
         t += "\n[Arcade]\n";
         if (!d.intro.empty()) t += "intro.storyboard = " + d.intro + "\n";

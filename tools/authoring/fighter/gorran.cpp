@@ -17,8 +17,19 @@ const Ramp kStone{kFxB, 8};
 const Ramp kGlow{kFxB + 8, 8};
 
 Pose Stance() {
-    return Pose{.x = 0, .lift = 0, .torso = 14, .head = 4, .nearThigh = 26, .nearShin = 8, .farThigh = -22,
-                .farShin = -30, .nearUpper = 46, .nearFore = 138, .farUpper = 22, .farFore = 150, .nearFoot = 92,
+    return Pose{.x = 0,
+                .lift = 0,
+                .torso = 14,
+                .head = 4,
+                .nearThigh = 26,
+                .nearShin = 8,
+                .farThigh = -22,
+                .farShin = -30,
+                .nearUpper = 46,
+                .nearFore = 138,
+                .farUpper = 22,
+                .farFore = 150,
+                .nearFoot = 92,
                 .farFoot = 84};
 }
 
@@ -107,9 +118,11 @@ DrawFn Quake(float width, float height, uint32_t seed) {
 // Power gathering: sparks and a thin ring around the body.
 DrawFn Aura(float rx, float ry) {
     return [rx, ry](Canvas* c, float x, float y) {
-        const float at[6][2] = {{-0.9f, -0.5f}, {0.85f, -0.7f}, {-0.6f, 0.6f}, {0.7f, 0.4f}, {0.0f, -1.0f}, {-0.2f, 0.9f}};
+        const float at[6][2] = {{-0.9f, -0.5f}, {0.85f, -0.7f}, {-0.6f, 0.6f},
+                                {0.7f, 0.4f},   {0.0f, -1.0f},  {-0.2f, 0.9f}};
         for (int k = 0; k < 6; ++k) {
-            DrawBurst(c, Point{x + at[k][0] * rx, y - 110 + at[k][1] * ry}, 2, 9 + float(k % 3) * 3, 4, float(k) * 20, kFire);
+            DrawBurst(c, Point{x + at[k][0] * rx, y - 110 + at[k][1] * ry}, 2, 9 + float(k % 3) * 3, 4,
+                      float(k) * 20, kFire);
         }
     };
 }
@@ -190,11 +203,14 @@ std::vector<ActionArt> Moves(const Manner& m) {
     swinging.over = [](Canvas* c, float x, float y) { DrawOrb(c, Point{x + 62, y - 58}, 12, kFire, 3); };
     a.push_back(Action(1000, {Still(windup, 6), swinging, Still(release, 4), Still(release, 8),
                               Still(Mix(release, s, 0.5f), 6)}));
-    a.push_back(Action(1010, {EffectFrame(Ember(26, 1), 3, {{-28, -86, 28, -34}}), EffectFrame(Ember(27, 2), 3, {{-28, -86, 28, -34}}),
-                              EffectFrame(Ember(26, 3), 3, {{-28, -86, 28, -34}}), EffectFrame(Ember(25, 4), 3, {{-28, -86, 28, -34}})}));
-    a.push_back(Action(1011, {EffectFrame(Blast(26, 0), 3), EffectFrame(Blast(40, 20), 3), EffectFrame(Blast(50, 40), 3),
-                              EffectFrame(Blast(34, 60), 3)}));
-    a.push_back(Action(1012, {EffectFrame(Ember(18, 5), 3), EffectFrame(Ember(12, 6), 3), EffectFrame(Ember(6, 7), 3)}));
+    a.push_back(Action(1010, {EffectFrame(Ember(26, 1), 3, {{-28, -86, 28, -34}}),
+                              EffectFrame(Ember(27, 2), 3, {{-28, -86, 28, -34}}),
+                              EffectFrame(Ember(26, 3), 3, {{-28, -86, 28, -34}}),
+                              EffectFrame(Ember(25, 4), 3, {{-28, -86, 28, -34}})}));
+    a.push_back(Action(1011, {EffectFrame(Blast(26, 0), 3), EffectFrame(Blast(40, 20), 3),
+                              EffectFrame(Blast(50, 40), 3), EffectFrame(Blast(34, 60), 3)}));
+    a.push_back(Action(
+        1012, {EffectFrame(Ember(18, 5), 3), EffectFrame(Ember(12, 6), 3), EffectFrame(Ember(6, 7), 3)}));
 
     // Ram Charge: down, down-back, back, a.
     Pose brace = Crouch(s), ram = s, ram2 = s;
@@ -215,8 +231,9 @@ std::vector<ActionArt> Moves(const Manner& m) {
     ram2.nearShin = -30;
     ram2.farThigh = -10;
     ram2.farShin = -20;
-    a.push_back(Action(1100, {Still(brace, 5), Hit(ram, 4, Strike::kFist), Hit(ram2, 4, Strike::kFist),
-                              Hit(ram, 4, Strike::kFist), Hit(ram2, 4, Strike::kFist), Still(Mix(ram, s, 0.5f), 10)}));
+    a.push_back(Action(
+        1100, {Still(brace, 5), Hit(ram, 4, Strike::kFist), Hit(ram2, 4, Strike::kFist),
+               Hit(ram, 4, Strike::kFist), Hit(ram2, 4, Strike::kFist), Still(Mix(ram, s, 0.5f), 10)}));
 
     // Quake Hammer: the gauntlet raised, then driven into the ground.
     Pose lift = s, slam = Crouch(s);
@@ -238,14 +255,19 @@ std::vector<ActionArt> Moves(const Manner& m) {
     slam.nearUpper = 125;
     slam.nearFore = 170;
     Frame slamming = Still(slam, 20);
-    slamming.over = [](Canvas* c, float x, float y) { DrawBurst(c, Point{x + 70, y - 6}, 10, 34, 7, 10, kFire); };
-    a.push_back(Action(3000, {lifting, Still(Mix(lift, slam, 0.5f), 2), slamming, Still(Mix(slam, s, 0.5f), 10)}));
+    slamming.over = [](Canvas* c, float x, float y) {
+        DrawBurst(c, Point{x + 70, y - 6}, 10, 34, 7, 10, kFire);
+    };
+    a.push_back(
+        Action(3000, {lifting, Still(Mix(lift, slam, 0.5f), 2), slamming, Still(Mix(slam, s, 0.5f), 10)}));
     a.push_back(Action(3010, {EffectFrame(Quake(120, 90, 1), 3, {{-60, -90, 60, 0}}, false),
                               EffectFrame(Quake(126, 100, 2), 3, {{-63, -100, 63, 0}}, false),
                               EffectFrame(Quake(130, 110, 3), 3, {{-65, -110, 65, 0}}, false),
                               EffectFrame(Quake(126, 100, 4), 3, {{-63, -100, 63, 0}}, false)}));
-    a.push_back(Action(3011, {EffectFrame(Blast(40, 0), 3), EffectFrame(Blast(56, 30), 3), EffectFrame(Blast(40, 60), 3)}));
-    a.push_back(Action(3012, {EffectFrame(Quake(100, 60, 5), 3, {}, false), EffectFrame(Quake(80, 30, 6), 3, {}, false)}));
+    a.push_back(Action(
+        3011, {EffectFrame(Blast(40, 0), 3), EffectFrame(Blast(56, 30), 3), EffectFrame(Blast(40, 60), 3)}));
+    a.push_back(Action(
+        3012, {EffectFrame(Quake(100, 60, 5), 3, {}, false), EffectFrame(Quake(80, 30, 6), 3, {}, false)}));
     return a;
 }
 
@@ -253,13 +275,13 @@ std::vector<SoundArt> Sounds() {
     std::vector<SoundArt> out;
     out.push_back({0, 0, SynthWhoosh(0.18f, 2000, 400, 11)});
     out.push_back({0, 1, SynthWhoosh(0.28f, 1400, 250, 12)});
-    out.push_back({1, 0, SynthShout(0.25f, 150, 120, 600, 1000, 13)});   // the toss
-    out.push_back({1, 1, SynthShout(0.45f, 140, 170, 700, 1100, 14)});   // the charge
-    out.push_back({1, 2, SynthShout(0.7f, 130, 160, 650, 1050, 15)});    // the quake
+    out.push_back({1, 0, SynthShout(0.25f, 150, 120, 600, 1000, 13)});  // the toss
+    out.push_back({1, 1, SynthShout(0.45f, 140, 170, 700, 1100, 14)});  // the charge
+    out.push_back({1, 2, SynthShout(0.7f, 130, 160, 650, 1050, 15)});   // the quake
     out.push_back({2, 0, SynthShimmer(0.7f, 300, 900)});
-    out.push_back({3, 0, SynthShout(0.12f, 140, 150, 500, 1300, 16)});   // a jump
-    out.push_back({10, 0, SynthShout(0.18f, 150, 120, 550, 950, 17)});   // hurt
-    out.push_back({11, 0, SynthShout(1.0f, 170, 80, 700, 1050, 18)});    // knocked out
+    out.push_back({3, 0, SynthShout(0.12f, 140, 150, 500, 1300, 16)});  // a jump
+    out.push_back({10, 0, SynthShout(0.18f, 150, 120, 550, 950, 17)});  // hurt
+    out.push_back({11, 0, SynthShout(1.0f, 170, 80, 700, 1050, 18)});   // knocked out
     Wave fire = SynthWhoosh(0.5f, 1200, 200, 19);
     WaveMix(&fire, SynthThud(0.2f, 70));
     out.push_back({20, 0, fire});
@@ -271,7 +293,8 @@ std::vector<SoundArt> Sounds() {
     out.push_back({40, 0, SynthThud(0.16f, 65)});
     Wave laugh;
     for (int k = 0; k < 3; ++k) {
-        WaveMix(&laugh, SynthShout(0.14f, 150 - float(k) * 8, 130 - float(k) * 8, 800, 1200, uint32_t(21 + k)),
+        WaveMix(&laugh,
+                SynthShout(0.14f, 150 - float(k) * 8, 130 - float(k) * 8, 800, 1200, uint32_t(21 + k)),
                 float(k) * 0.17f);
     }
     out.push_back({180, 0, laugh});
@@ -287,12 +310,60 @@ FighterDesign GorranDesign() {
     d.displayName = "Gorran";
     d.body = Body();
     const FighterColours colours[] = {
-        {0x9a6440, 0x9a9088, 0x7a2630, 0x3a3a44, 0xc89838, 0x4a3020, 0xc8a048, {0x501000, 0xfff0a0}, {0x403020, 0xffe890}},
-        {0x9a6440, 0x402818, 0x284a6a, 0x5a4a3a, 0xd0d0d8, 0x202020, 0x9aa0b0, {0x102050, 0xc0f0ff}, {0x304050, 0xd0f0ff}},
-        {0xc08860, 0xd8d0c0, 0x3a5a30, 0x2a2a2a, 0xa04020, 0x5a3a20, 0x8a7050, {0x402000, 0xffe080}, {0x403020, 0xffe890}},
-        {0x6a4028, 0x202020, 0x202024, 0x6a2020, 0xd0a020, 0x301818, 0xd0b040, {0x500020, 0xffc0d0}, {0x402020, 0xffd0d0}},
-        {0xe0b090, 0xb04020, 0x8a6a30, 0x2a3a2a, 0x30a0a0, 0x3a2a1a, 0xb0b8c0, {0x003830, 0xc0fff0}, {0x203830, 0xd0fff0}},
-        {0x9a6440, 0xe8e8e8, 0xe0e0e0, 0x8a8a90, 0x303038, 0x1a1a1a, 0x50505a, {0x202020, 0xffffff}, {0x303030, 0xe0e0e0}},
+        {0x9a6440,
+         0x9a9088,
+         0x7a2630,
+         0x3a3a44,
+         0xc89838,
+         0x4a3020,
+         0xc8a048,
+         {0x501000, 0xfff0a0},
+         {0x403020, 0xffe890}},
+        {0x9a6440,
+         0x402818,
+         0x284a6a,
+         0x5a4a3a,
+         0xd0d0d8,
+         0x202020,
+         0x9aa0b0,
+         {0x102050, 0xc0f0ff},
+         {0x304050, 0xd0f0ff}},
+        {0xc08860,
+         0xd8d0c0,
+         0x3a5a30,
+         0x2a2a2a,
+         0xa04020,
+         0x5a3a20,
+         0x8a7050,
+         {0x402000, 0xffe080},
+         {0x403020, 0xffe890}},
+        {0x6a4028,
+         0x202020,
+         0x202024,
+         0x6a2020,
+         0xd0a020,
+         0x301818,
+         0xd0b040,
+         {0x500020, 0xffc0d0},
+         {0x402020, 0xffd0d0}},
+        {0xe0b090,
+         0xb04020,
+         0x8a6a30,
+         0x2a3a2a,
+         0x30a0a0,
+         0x3a2a1a,
+         0xb0b8c0,
+         {0x003830, 0xc0fff0},
+         {0x203830, 0xd0fff0}},
+        {0x9a6440,
+         0xe8e8e8,
+         0xe0e0e0,
+         0x8a8a90,
+         0x303038,
+         0x1a1a1a,
+         0x50505a,
+         {0x202020, 0xffffff},
+         {0x303030, 0xe0e0e0}},
     };
     for (const FighterColours& c : colours) d.palettes.push_back(FighterPalette(c));
     Manner m = GorranManner();

@@ -16,8 +16,19 @@ const Ramp kWind{kFxA, kFxRamp};
 const Ramp kSpark{kFxB, kFxRamp};
 
 Pose Stance() {
-    return Pose{.x = 0, .lift = 0, .torso = 8, .head = -2, .nearThigh = 22, .nearShin = 6, .farThigh = -18,
-                .farShin = -26, .nearUpper = 48, .nearFore = 150, .farUpper = 28, .farFore = 165, .nearFoot = 95,
+    return Pose{.x = 0,
+                .lift = 0,
+                .torso = 8,
+                .head = -2,
+                .nearThigh = 22,
+                .nearShin = 6,
+                .farThigh = -18,
+                .farShin = -26,
+                .nearUpper = 48,
+                .nearFore = 150,
+                .farUpper = 28,
+                .farFore = 165,
+                .nearFoot = 95,
                 .farFoot = 80};
 }
 
@@ -99,9 +110,11 @@ DrawFn Burst(float r, int rays, float turn) {
 // Power gathering: sparks and a thin ring around the body.
 DrawFn Aura(float rx, float ry) {
     return [rx, ry](Canvas* c, float x, float y) {
-        const float at[6][2] = {{-0.9f, -0.5f}, {0.85f, -0.7f}, {-0.6f, 0.6f}, {0.7f, 0.4f}, {0.0f, -1.0f}, {-0.2f, 0.9f}};
+        const float at[6][2] = {{-0.9f, -0.5f}, {0.85f, -0.7f}, {-0.6f, 0.6f},
+                                {0.7f, 0.4f},   {0.0f, -1.0f},  {-0.2f, 0.9f}};
         for (int k = 0; k < 6; ++k) {
-            DrawBurst(c, Point{x + at[k][0] * rx, y - 100 + at[k][1] * ry}, 2, 9 + float(k % 3) * 3, 4, float(k) * 20, kWind);
+            DrawBurst(c, Point{x + at[k][0] * rx, y - 100 + at[k][1] * ry}, 2, 9 + float(k % 3) * 3, 4,
+                      float(k) * 20, kWind);
         }
     };
 }
@@ -119,8 +132,8 @@ std::vector<ActionArt> Moves(const Manner& m) {
     jab1.torso = 16;
     jab1.farFore = 172;
     jab1.hairSwing = 10;
-    a.push_back(Action(200, {Still(jab0, 3), Hit(jab1, 3, Strike::kFist), Hit(Mix(jab1, jab0, 0.2f), 2, Strike::kFist),
-                             Still(Mix(jab1, s, 0.5f), 4)}));
+    a.push_back(Action(200, {Still(jab0, 3), Hit(jab1, 3, Strike::kFist),
+                             Hit(Mix(jab1, jab0, 0.2f), 2, Strike::kFist), Still(Mix(jab1, s, 0.5f), 4)}));
 
     // Snap kick (a).
     Pose chamber = s, kick = s;
@@ -161,7 +174,8 @@ std::vector<ActionArt> Moves(const Manner& m) {
     flying.farThigh = 105;
     flying.farShin = -10;
     flying.torso = -10;
-    a.push_back(Action(600, {Still(Mix(air, flying, 0.5f), 3), Hit(flying, 18, Strike::kFoot), Still(flying, -1)}));
+    a.push_back(
+        Action(600, {Still(Mix(air, flying, 0.5f), 3), Hit(flying, 18, Strike::kFoot), Still(flying, -1)}));
 
     // Gale Crescent: arms drawn back, then both palms thrust out.
     Pose draw = s, coil = s, thrust = s;
@@ -186,15 +200,19 @@ std::vector<ActionArt> Moves(const Manner& m) {
     thrust.mouthOpen = true;
     thrust.hairSwing = 12;
     Frame thrusting = Still(thrust, 4);
-    thrusting.over = [](Canvas* c, float x, float y) { DrawCrescent(c, Point{x + 112, y - 146}, 16, 7, 0, kWind); };
-    a.push_back(Action(1000, {Still(draw, 5), Still(coil, 4), thrusting, Still(thrust, 8), Still(Mix(thrust, s, 0.5f), 6)}));
+    thrusting.over = [](Canvas* c, float x, float y) {
+        DrawCrescent(c, Point{x + 112, y - 146}, 16, 7, 0, kWind);
+    };
+    a.push_back(Action(
+        1000, {Still(draw, 5), Still(coil, 4), thrusting, Still(thrust, 8), Still(Mix(thrust, s, 0.5f), 6)}));
     a.push_back(Action(1010, {EffectFrame(Crescent(34, -6), 3, {{-34, -174, 34, -106}}),
                               EffectFrame(Crescent(36, 0), 3, {{-34, -176, 36, -104}}),
                               EffectFrame(Crescent(34, 6), 3, {{-34, -174, 34, -106}}),
                               EffectFrame(Crescent(32, 0), 3, {{-32, -172, 32, -108}})}));
-    a.push_back(Action(1011, {EffectFrame(Burst(24, 8, 0), 3), EffectFrame(Burst(38, 8, 20), 3), EffectFrame(Burst(46, 10, 40), 3),
-                              EffectFrame(Burst(30, 10, 60), 3)}));
-    a.push_back(Action(1012, {EffectFrame(Crescent(26, 0), 3), EffectFrame(Crescent(18, 0), 3), EffectFrame(Crescent(10, 0), 3)}));
+    a.push_back(Action(1011, {EffectFrame(Burst(24, 8, 0), 3), EffectFrame(Burst(38, 8, 20), 3),
+                              EffectFrame(Burst(46, 10, 40), 3), EffectFrame(Burst(30, 10, 60), 3)}));
+    a.push_back(Action(1012, {EffectFrame(Crescent(26, 0), 3), EffectFrame(Crescent(18, 0), 3),
+                              EffectFrame(Crescent(10, 0), 3)}));
 
     // Rising Talon: a dip, a leaping knee, a kick straight up, the fall.
     Pose dip = Crouch(s), knee = s, upkick = s;
@@ -263,9 +281,9 @@ std::vector<ActionArt> Moves(const Manner& m) {
     launch.hairSwing = 50;
     Frame launching = Hit(launch, 6, Strike::kFoot);
     launching.under = Aura(50, 100);
-    a.push_back(Action(3000, {charging, Hit(lunge, 3, Strike::kFist), Still(pull, 2), Hit(lunge2, 3, Strike::kFist),
-                              Still(pull, 2), Hit(lunge, 3, Strike::kFist), Still(pull, 2), launching,
-                              Still(Mix(launch, s, 0.5f), 12)}));
+    a.push_back(Action(3000, {charging, Hit(lunge, 3, Strike::kFist), Still(pull, 2),
+                              Hit(lunge2, 3, Strike::kFist), Still(pull, 2), Hit(lunge, 3, Strike::kFist),
+                              Still(pull, 2), launching, Still(Mix(launch, s, 0.5f), 12)}));
     return a;
 }
 
@@ -273,9 +291,9 @@ std::vector<SoundArt> Sounds() {
     std::vector<SoundArt> out;
     out.push_back({0, 0, SynthWhoosh(0.14f, 3500, 900, 1)});
     out.push_back({0, 1, SynthWhoosh(0.22f, 2400, 500, 2)});
-    out.push_back({1, 0, SynthShout(0.22f, 330, 280, 750, 1250, 3)});   // the crescent
-    out.push_back({1, 1, SynthShout(0.30f, 360, 300, 650, 1100, 4)});   // the talon
-    out.push_back({1, 2, SynthShout(0.55f, 300, 380, 700, 1200, 5)});   // the rush
+    out.push_back({1, 0, SynthShout(0.22f, 330, 280, 750, 1250, 3)});  // the crescent
+    out.push_back({1, 1, SynthShout(0.30f, 360, 300, 650, 1100, 4)});  // the talon
+    out.push_back({1, 2, SynthShout(0.55f, 300, 380, 700, 1200, 5)});  // the rush
     out.push_back({2, 0, SynthShimmer(0.7f, 600, 1800)});
     out.push_back({3, 0, SynthShout(0.10f, 300, 320, 500, 1500, 6)});   // a jump
     out.push_back({10, 0, SynthShout(0.16f, 280, 230, 600, 1000, 7)});  // hurt
@@ -295,12 +313,60 @@ FighterDesign KestrelDesign() {
     d.displayName = "Kestrel";
     d.body = Body();
     const FighterColours colours[] = {
-        {0xd9a066, 0x4a2c1a, 0x2a8c8c, 0xcdb892, 0xc83030, 0xe8dcc0, 0xc09040, {0x0c4050, 0xd8fff8}, {0x603000, 0xfff0b0}},
-        {0xd9a066, 0x181820, 0x8c2a4a, 0x30303a, 0xf0c040, 0xd0d0d8, 0xa0a0b0, {0x401040, 0xffd8f8}, {0x603000, 0xfff0b0}},
-        {0xb87848, 0x803018, 0x3a6a2a, 0xe0d8c8, 0x2850c0, 0x806040, 0xc09040, {0x104010, 0xe0ffd0}, {0x603000, 0xfff0b0}},
-        {0xf0c8a0, 0xe8d070, 0x404a8c, 0xa03030, 0xf0f0f0, 0x303030, 0xd0b060, {0x101848, 0xd8e0ff}, {0x603000, 0xfff0b0}},
-        {0x8c5a3a, 0x202020, 0xe07020, 0x204060, 0x20a0a0, 0xf0e8d8, 0xc09040, {0x502000, 0xfff0c0}, {0x603000, 0xfff0b0}},
-        {0xd9a066, 0xa8a8b0, 0x202028, 0x202028, 0x9030c0, 0x484850, 0x808090, {0x200830, 0xf0d0ff}, {0x603000, 0xfff0b0}},
+        {0xd9a066,
+         0x4a2c1a,
+         0x2a8c8c,
+         0xcdb892,
+         0xc83030,
+         0xe8dcc0,
+         0xc09040,
+         {0x0c4050, 0xd8fff8},
+         {0x603000, 0xfff0b0}},
+        {0xd9a066,
+         0x181820,
+         0x8c2a4a,
+         0x30303a,
+         0xf0c040,
+         0xd0d0d8,
+         0xa0a0b0,
+         {0x401040, 0xffd8f8},
+         {0x603000, 0xfff0b0}},
+        {0xb87848,
+         0x803018,
+         0x3a6a2a,
+         0xe0d8c8,
+         0x2850c0,
+         0x806040,
+         0xc09040,
+         {0x104010, 0xe0ffd0},
+         {0x603000, 0xfff0b0}},
+        {0xf0c8a0,
+         0xe8d070,
+         0x404a8c,
+         0xa03030,
+         0xf0f0f0,
+         0x303030,
+         0xd0b060,
+         {0x101848, 0xd8e0ff},
+         {0x603000, 0xfff0b0}},
+        {0x8c5a3a,
+         0x202020,
+         0xe07020,
+         0x204060,
+         0x20a0a0,
+         0xf0e8d8,
+         0xc09040,
+         {0x502000, 0xfff0c0},
+         {0x603000, 0xfff0b0}},
+        {0xd9a066,
+         0xa8a8b0,
+         0x202028,
+         0x202028,
+         0x9030c0,
+         0x484850,
+         0x808090,
+         {0x200830, 0xf0d0ff},
+         {0x603000, 0xfff0b0}},
     };
     for (const FighterColours& c : colours) d.palettes.push_back(FighterPalette(c));
     Manner m = KestrelManner();

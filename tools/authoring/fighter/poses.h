@@ -12,11 +12,11 @@ void BendKnees(Pose* p, float degrees);
 
 Pose Crouch(const Pose& stance);
 Pose AirPose(const Pose& stance);
-Pose Tuck(const Pose& stance);       // knees to the chest
-Pose Guard(const Pose& base);        // forearms raised before the face
-Pose Relaxed(const Pose& stance);    // arms down, upright
-Pose Slump(const Pose& stance);      // beaten, head down
+Pose Tuck(const Pose& stance);               // knees to the chest
+Pose Guard(const Pose& base);                // forearms raised before the face
+Pose Relaxed(const Pose& stance);            // arms down, upright
+Pose Slump(const Pose& stance);              // beaten, head down
 Pose Flung(const Pose& stance, float turn);  // knocked through the air, turned back
-Pose Lying(const Pose& stance);      // flat on the back
+Pose Lying(const Pose& stance);              // flat on the back
 Pose SitUp(const Pose& stance);
 Pose Kneel(const Pose& stance);
