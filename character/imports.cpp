@@ -201,3 +201,9 @@ int32_t CharStageRightBound() {
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote) {
     if (CharacterImport.victoryQuoteSet) CharacterImport.victoryQuoteSet(team, lineup, member, quote);
 }
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under) {
+    if (CharacterImport.envColorSet) CharacterImport.envColorSet(colour, time, under);
+}
+Pool<GameAnim>* CharGameAnims() {
+    return Call(CharacterImport.gameAnims, static_cast<Pool<GameAnim>*>(nullptr));
+}

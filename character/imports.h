@@ -12,6 +12,9 @@ struct ShakeRecord;
 struct SndTable;
 struct SpriteLayer;
 struct SpriteSet;
+template <class T>
+struct Pool;
+struct GameAnim;
 
 struct CharacterImports {
     // Coordinates.
@@ -99,6 +102,12 @@ struct CharacterImports {
     int32_t (*stageLeftBound)();
     int32_t (*stageRightBound)();
     void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
+
+    // The EnvColor fill of the game: an RGB565 colour, its ticks (-1 for
+    // ever) and whether it goes under the players; and the game's persistent
+    // animations, which GameMakeAnim adds to.
+    void (*envColorSet)(uint32_t colour, int32_t time, int32_t under);
+    Pool<GameAnim>* (*gameAnims)();
 };
 
 extern CharacterImports CharacterImport;
@@ -174,3 +183,5 @@ PalFxEffect* CharScreenPalFx();
 int32_t CharStageLeftBound();
 int32_t CharStageRightBound();
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under);
+Pool<GameAnim>* CharGameAnims();

@@ -16,6 +16,7 @@
 #include "character/sctrl/sctrl.h"
 #include "graphics/anim/anim.h"
 #include "graphics/anim/anim_inst.h"
+#include "graphics/anim/game_anim.h"
 #include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/error_state.h"
@@ -174,6 +175,25 @@ void InstallFakeGame() {
         State->victoryQuotes.push_back(std::to_string(team) + " " + std::to_string(lineup) + " " +
                                        std::to_string(member) + " " + std::to_string(quote));
     };
+    im.envColorSet = [](uint32_t colour, int32_t time, int32_t under) {
+        State->envColour = colour;
+        State->envColorTime = time;
+        State->envColorUnder = under;
+    };
+    im.gameAnims = [] { return State->gameAnims; };
+    im.fightFxAnims = [] { return State->fightFxAnims; };
+    im.fightFxSprites = [] { return State->fightFxSprites; };
+    im.fightFxScale = [] { return State->fightFxScale; };
+    im.fightCommonSounds = [] { return State->commonSounds; };
+    // The explods follow the players and the camera of this world.
+    GraphicsImport = GraphicsImports{};
+    PlayerInstallGraphicsImports();
+    GraphicsImport.cameraOriginX = [] { return State->cameraOriginX; };
+    GraphicsImport.cameraOriginY = [] { return State->cameraOriginY; };
+    GraphicsImport.cameraPos = [](float* x, float* y) {
+        *x = State->cameraX;
+        *y = State->cameraY;
+    };
 }
 
 const std::vector<CharFile>& TestFighterFiles() {
@@ -223,8 +243,10 @@ void FillConstants(CharConstants& k) {
 
 }  // namespace
 
-ScriptWorld::ScriptWorld(int32_t helperMax) : savedImports_(CharacterImport) {
+ScriptWorld::ScriptWorld(int32_t helperMax)
+    : savedImports_(CharacterImport), savedGraphicsImports_(GraphicsImport) {
     State = &state_;
+    state_.gameAnims = GameAnimArrayCreate();
     InstallFakeGame();
     vars_.console = TextRingCreate(8);
     vars_.gameTime = 100;
@@ -271,9 +293,11 @@ ScriptWorld::~ScriptWorld() {
     }
     ExprTriggerEval = nullptr;
     ExplodPoolFree(state_.explods);
+    GameAnimArrayFree(state_.gameAnims);
     TextRingFree(vars_.console);
     Game = nullptr;
     CharacterImport = savedImports_;
+    GraphicsImport = savedGraphicsImports_;
     State = nullptr;
 }
 
