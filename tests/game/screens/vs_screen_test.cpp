@@ -2,6 +2,8 @@
 // their end, skipping on a button, leaving on Esc or a demo key; the
 // portraits, names, match number and quote they show; and the continue
 // screen's choice.
+#include "game/screens/vs_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "game/fight/fight_vars.h"
 #include "game/screens/motif.h"
 #include "game/screens/screen_frame.h"
-#include "game/screens/vs_screen.h"
 #include "services/config/timer.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
@@ -121,7 +122,9 @@ protected:
 
 TEST_F(VsScreenTest, RunsItsTimeOrEndsEarlyOnAButtonAndIsLeftOnEscape) {
     KeyedText text = Text();
-    text.Set("VS Screen", "time", "40").Set("VS Screen", "fadein.time", "4").Set("VS Screen", "fadeout.time", "10");
+    text.Set("VS Screen", "time", "40")
+        .Set("VS Screen", "fadein.time", "4")
+        .Set("VS Screen", "fadeout.time", "10");
     TwoFighters(text);
     Side(0, {0});
     Side(1, {1});
@@ -154,8 +157,8 @@ TEST_F(VsScreenTest, ShowsEachSidesFirstFighterAndTheNamesOfItsFirstLineup) {
     EXPECT_EQ(Pixel(10, 10), MotifSpriteColour(kFace0));
     EXPECT_EQ(Pixel(580, 10), MotifSpriteColour(kFace1));  // mirrored, left of x 600
     EXPECT_EQ(Pixel(610, 10), 0);
-    EXPECT_TRUE(Drawn(40, 380, 80, 402));     // player 1's name
-    EXPECT_TRUE(Drawn(560, 380, 600, 402));   // the two names of side 2
+    EXPECT_TRUE(Drawn(40, 380, 80, 402));    // player 1's name
+    EXPECT_TRUE(Drawn(560, 380, 600, 402));  // the two names of side 2
     EXPECT_TRUE(Drawn(560, 404, 600, 426));
     EXPECT_FALSE(Drawn(40, 404, 80, 426));
     EXPECT_TRUE(HasGlyph('3'));  // the match number in its text, the rest as written
