@@ -39,6 +39,7 @@
 #include "character/imports.h"
 #include "character/script/expr_eval.h"
 #include "character/sctrl/statedef.h"
+#include "graphics/effect/pal_list.h"
 #include "services/core/gamevars.h"
 #include "tests/support/air_text.h"
 #include "tests/support/test_character.h"
@@ -70,6 +71,7 @@ struct FakeWorld {
 // ids on the shared stack as the real evaluator does. Null uninstalls.
 void FakeWorldInstall(FakeWorld* world);
 
+struct AfterImage;
 struct ExplodPool;
 struct Player;
 class TempDir;
@@ -136,6 +138,17 @@ struct FakeGameState {
     // ("team lineup member quote"), one per call.
     std::vector<std::string> comboAdds;
     std::vector<std::string> victoryQuotes;
+    // The palette effects of the stage background and of the whole screen.
+    PalFxEffect stagePalFx = {};
+    PalFxEffect screenPalFx = {};
+    // The game's afterimage pool: two trails made by the world.
+    AfterImage* afterImages = nullptr;
+    int32_t afterImageCount = 0;
+    // The collision-box display mode, and every box list drawn through
+    // debugDrawClsn: "x y xScale yScale colour flip filled boxes" (colour in
+    // hex), one per call.
+    int32_t clsnDisplayMode = 0;
+    std::vector<std::string> clsnDraws;
 };
 
 // The game of real players: the game variables with a player table, two

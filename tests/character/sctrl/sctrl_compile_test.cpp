@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "character/char/chardata.h"
 #include "character/script/script_fatal.h"
@@ -267,10 +268,11 @@ TEST_F(SCtrlCompileTest, EveryTypeNameReachesAFamily) {
     for (const char* name : names) {
         SCtrl s{};
         // With the keys that some types require.
-        TextParserPtr p =
-            ParseDefText(std::string("[State 0]\ntype = ") + name +
-                         "\nvalue = 1\nreversal.attr = SCA, AA\nv = 1\nstateno = 1\nstatetype = S\n"
-                         "flag = noko\n");
+        // PlaySnd's value is a sound: group and number.
+        const char* value = std::string_view(name) == "playsnd" ? "1, 0" : "1";
+        TextParserPtr p = ParseDefText(std::string("[State 0]\ntype = ") + name + "\nvalue = " + value +
+                                       "\nreversal.attr = SCA, AA\nv = 1\nstateno = 1\nstatetype = S\n"
+                                       "flag = noko\n");
         TPGroupByIndex(p.get(), 0);
         ErrorMessage.Clear();
         EXPECT_EQ(SCtrlParseType(p.get(), &s, &cd_), 1) << name << ": " << ErrorMessage.c_str();
