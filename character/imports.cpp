@@ -212,3 +212,9 @@ void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale,
     if (CharacterImport.debugDrawClsn)
         CharacterImport.debugDrawClsn(list, x, y, xScale, yScale, colour, flip, filled);
 }
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under) {
+    if (CharacterImport.envColorSet) CharacterImport.envColorSet(colour, time, under);
+}
+Pool<GameAnim>* CharGameAnims() {
+    return Call(CharacterImport.gameAnims, static_cast<Pool<GameAnim>*>(nullptr));
+}

@@ -14,6 +14,9 @@ struct ShakeRecord;
 struct SndTable;
 struct SpriteLayer;
 struct SpriteSet;
+template <class T>
+struct Pool;
+struct GameAnim;
 
 struct CharacterImports {
     // Coordinates.
@@ -109,6 +112,11 @@ struct CharacterImports {
     int32_t (*clsnDisplayMode)();
     void (*debugDrawClsn)(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
                           uint32_t colour, int32_t flip, int32_t filled);
+    // The EnvColor fill of the game: an RGB565 colour, its ticks (-1 for
+    // ever) and whether it goes under the players; and the game's persistent
+    // animations, which GameMakeAnim adds to.
+    void (*envColorSet)(uint32_t colour, int32_t time, int32_t under);
+    Pool<GameAnim>* (*gameAnims)();
 };
 
 extern CharacterImports CharacterImport;
@@ -188,3 +196,5 @@ AfterImage* CharAfterImageFindUnused();
 int32_t CharClsnDisplayMode();
 void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
                        uint32_t colour, int32_t flip, int32_t filled);
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under);
+Pool<GameAnim>* CharGameAnims();

@@ -1,6 +1,7 @@
 #include "game/game_imports.h"
 
 #include "character/imports.h"
+#include "character/player/player.h"
 #include "game/fight/camera.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
@@ -180,6 +181,16 @@ ExplodPool* CharExplods() {
 ExplodPool* ScreenExplods() {
     return Fight() ? F().screenExplods : nullptr;
 }
+void EnvColorSet(uint32_t colour, int32_t time, int32_t under) {
+    FightVars* f = Fight();
+    if (!f) return;
+    f->envColorColour = colour;
+    f->envColorTime = time;
+    f->envColorUnder = under;
+}
+GameAnimArray* GameAnims() {
+    return Fight() ? F().gameAnims : nullptr;
+}
 int32_t RoundsWon(int32_t side) {
     return Fight() && (side == 1 || side == 2) ? R().wins[side - 1] : 0;
 }
@@ -249,6 +260,8 @@ void GameInstallImports() {
     c.winPoseSkip = WinPoseSkip;
     c.spriteLayer = Layer;
     c.charExplodPool = CharExplods;
+    c.envColorSet = EnvColorSet;
+    c.gameAnims = GameAnims;
     c.stageAutoTurn = AutoTurn;
     c.gameIsSpecialScreen = GameIsSpecialScreen;
     c.teamRoundsWon = RoundsWon;
@@ -265,6 +278,7 @@ void GameInstallImports() {
     g.cameraPos = CameraPos;
     g.stageShadow = StageShadow;
     g.screenExplodPool = ScreenExplods;
+    PlayerInstallGraphicsImports();
 
     MotifInstallImports();
     FightScreenInstallImports();

@@ -9,11 +9,13 @@
 #include "character/fight/projectile.h"
 #include "character/fight/target_list.h"
 #include "character/imports.h"
+#include "character/player/player_query.h"
 #include "character/sctrl/sctrl.h"
 #include "character/sctrl/state_owner.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
+#include "graphics/imports.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
@@ -37,6 +39,15 @@ void PlayerInstallServicesImports() {
     ServicesImport.playerName = PlayerWarnName;
     ServicesImport.playerId = PlayerWarnId;
     ServicesImport.playerStateNo = PlayerWarnStateNo;
+}
+
+void PlayerInstallGraphicsImports() {
+    GraphicsImport.findPlayerById = PlayerById;
+    GraphicsImport.playerScreenPos = [](const Player* p, float* x, float* y) {
+        *x = p->screenX;
+        *y = p->screenY;
+    };
+    GraphicsImport.playerInHitPause = [](const Player* p) -> int32_t { return p->hitPauseTime > 0 ? 1 : 0; };
 }
 
 namespace {

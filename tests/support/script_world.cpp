@@ -18,6 +18,7 @@
 #include "graphics/anim/anim.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/anim/clsn.h"
+#include "graphics/anim/game_anim.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
@@ -192,6 +193,25 @@ void InstallFakeGame() {
                       flip, filled, list ? list->boxCount : 0);
         State->clsnDraws.push_back(text);
     };
+    im.envColorSet = [](uint32_t colour, int32_t time, int32_t under) {
+        State->envColour = colour;
+        State->envColorTime = time;
+        State->envColorUnder = under;
+    };
+    im.gameAnims = [] { return State->gameAnims; };
+    im.fightFxAnims = [] { return State->fightFxAnims; };
+    im.fightFxSprites = [] { return State->fightFxSprites; };
+    im.fightFxScale = [] { return State->fightFxScale; };
+    im.fightCommonSounds = [] { return State->commonSounds; };
+    // The explods follow the players and the camera of this world.
+    GraphicsImport = GraphicsImports{};
+    PlayerInstallGraphicsImports();
+    GraphicsImport.cameraOriginX = [] { return State->cameraOriginX; };
+    GraphicsImport.cameraOriginY = [] { return State->cameraOriginY; };
+    GraphicsImport.cameraPos = [](float* x, float* y) {
+        *x = State->cameraX;
+        *y = State->cameraY;
+    };
 }
 
 const std::vector<CharFile>& TestFighterFiles() {
@@ -241,8 +261,10 @@ void FillConstants(CharConstants& k) {
 
 }  // namespace
 
-ScriptWorld::ScriptWorld(int32_t helperMax) : savedImports_(CharacterImport) {
+ScriptWorld::ScriptWorld(int32_t helperMax)
+    : savedImports_(CharacterImport), savedGraphicsImports_(GraphicsImport) {
     State = &state_;
+    state_.gameAnims = GameAnimArrayCreate();
     InstallFakeGame();
     vars_.console = TextRingCreate(8);
     vars_.gameTime = 100;
@@ -294,9 +316,11 @@ ScriptWorld::~ScriptWorld() {
     ExplodPoolFree(state_.explods);
     for (int32_t i = 0; i < state_.afterImageCount; ++i) AfterImageFree(&state_.afterImages[i]);
     delete[] state_.afterImages;
+    GameAnimArrayFree(state_.gameAnims);
     TextRingFree(vars_.console);
     Game = nullptr;
     CharacterImport = savedImports_;
+    GraphicsImport = savedGraphicsImports_;
     State = nullptr;
 }
 

@@ -40,6 +40,7 @@
 #include "character/script/expr_eval.h"
 #include "character/sctrl/statedef.h"
 #include "graphics/effect/pal_list.h"
+#include "graphics/imports.h"
 #include "services/core/gamevars.h"
 #include "tests/support/air_text.h"
 #include "tests/support/test_character.h"
@@ -149,6 +150,17 @@ struct FakeGameState {
     // hex), one per call.
     int32_t clsnDisplayMode = 0;
     std::vector<std::string> clsnDraws;
+    // The EnvColor fill as last set, and the game's persistent animations.
+    uint32_t envColour = 0;
+    int32_t envColorTime = 0;
+    int32_t envColorUnder = 0;
+    Pool<GameAnim>* gameAnims = nullptr;  // made by the world
+    // The fight screen's common effects and sounds; none until a test sets
+    // them (a loaded character's animations and sprites serve).
+    ActionSet* fightFxAnims = nullptr;
+    SpriteSet* fightFxSprites = nullptr;
+    float fightFxScale = 1.0f;
+    SndTable* commonSounds = nullptr;
 };
 
 // The game of real players: the game variables with a player table, two
@@ -199,6 +211,7 @@ private:
     GameVars vars_;
     FakeGameState state_;
     CharacterImports savedImports_;
+    GraphicsImports savedGraphicsImports_;
     std::unique_ptr<CharData> chars_[2];
     ActionSetPtr anims_[2];
     StateDefTable states_[2];

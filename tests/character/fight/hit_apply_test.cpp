@@ -461,6 +461,7 @@ TEST_F(HitApplyTest, ThrowsAndHitOnce) {
     Player* other = Add(4, 40.0f);
     TargetEntry e{};
     e.target = other;
+    e.targetId = other->id;
     PoolAdd(p1_->targets, e, 0, 0);
     Fire(p1_, "attr = S, NT\npausetime = 6, 6\n");
     HitDefApply(p1_, p2_);

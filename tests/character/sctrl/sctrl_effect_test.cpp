@@ -416,6 +416,18 @@ TEST_F(PlaySndTest, PlaysTheCharactersSoundAtItsVolumeAndPan) {
     EXPECT_EQ(spy_.Of("panning").back().b, 127 + SndPanFromX(200));
     EXPECT_EQ(s->console, "");
 
+    // The F form plays the fight screen's common sounds, without the
+    // character's volume.
+    auto common = Fire("type = PlaySnd\nvalue = F5, 1\nvolume = 20", [](Scene& s) {
+        s.p->charData->volume = 40;
+        s.world->GameState().commonSounds = s.p->charData->sounds;
+        s.p->charData->sounds = nullptr;
+    });
+    ASSERT_TRUE(common);
+    ASSERT_EQ(Plays(), 1u);
+    EXPECT_EQ(spy_.Of("volume").back().a, (20 + 100) / 2);
+    common->p->charData->sounds = common->world->GameState().commonSounds;
+
     // abspan is relative to the player's facing, not its place.
     auto left = Fire("type = PlaySnd\nvalue = 5, 1\nabspan = 200", [](Scene& s) {
         PlayerTurn(s.p);
