@@ -6,6 +6,8 @@
 #include <cstdint>
 
 struct ActionSet;
+struct AfterImage;
+struct ClsnList;
 struct ExplodPool;
 struct PalFxEffect;
 struct ShakeRecord;
@@ -14,6 +16,9 @@ struct SpriteLayer;
 struct SpriteSet;
 struct Lineup;
 struct Team;
+template <class T>
+struct Pool;
+struct GameAnim;
 
 struct CharacterImports {
     // Coordinates.
@@ -110,6 +115,18 @@ struct CharacterImports {
     Lineup* (*currentLineup)(int32_t side);
     int32_t (*arcadePeekOpponents)(int32_t* out, int32_t following);
     int32_t (*allComputerControlled)();
+    // The first free trail of the game's afterimage pool, or null.
+    AfterImage* (*afterImageFindUnused)();
+    // The collision-box display: its mode (0 off, 1 outlines, 2 filled) and
+    // the drawer of one box list at (x, y), mirrored by flip bit 0.
+    int32_t (*clsnDisplayMode)();
+    void (*debugDrawClsn)(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
+                          uint32_t colour, int32_t flip, int32_t filled);
+    // The EnvColor fill of the game: an RGB565 colour, its ticks (-1 for
+    // ever) and whether it goes under the players; and the game's persistent
+    // animations, which GameMakeAnim adds to.
+    void (*envColorSet)(uint32_t colour, int32_t time, int32_t under);
+    Pool<GameAnim>* (*gameAnims)();
 };
 
 extern CharacterImports CharacterImport;
@@ -189,3 +206,9 @@ Team* CharTeam(int32_t side);  // null when not available
 Lineup* CharCurrentLineup(int32_t side);
 int32_t CharArcadePeekOpponents(int32_t* out, int32_t following);
 int32_t CharAllComputerControlled();
+AfterImage* CharAfterImageFindUnused();
+int32_t CharClsnDisplayMode();
+void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
+                       uint32_t colour, int32_t flip, int32_t filled);
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under);
+Pool<GameAnim>* CharGameAnims();

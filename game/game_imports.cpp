@@ -1,6 +1,7 @@
 #include "game/game_imports.h"
 
 #include "character/imports.h"
+#include "character/player/player.h"
 #include "game/fight/camera.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
@@ -191,6 +192,16 @@ ExplodPool* CharExplods() {
 ExplodPool* ScreenExplods() {
     return Fight() ? F().screenExplods : nullptr;
 }
+void EnvColorSet(uint32_t colour, int32_t time, int32_t under) {
+    FightVars* f = Fight();
+    if (!f) return;
+    f->envColorColour = colour;
+    f->envColorTime = time;
+    f->envColorUnder = under;
+}
+GameAnimArray* GameAnims() {
+    return Fight() ? F().gameAnims : nullptr;
+}
 int32_t RoundsWon(int32_t side) {
     return Fight() && (side == 1 || side == 2) ? R().wins[side - 1] : 0;
 }
@@ -202,6 +213,12 @@ PalFxEffect* ScreenPalFxEffect() {
 }
 int32_t AutoTurn() {
     return Fight() ? F().stage.autoTurn : 0;
+}
+AfterImage* FreeAfterImage() {
+    return Fight() ? AfterImagePoolFindUnused(F().afterImages) : nullptr;
+}
+int32_t ClsnDisplayMode() {
+    return Fight() ? F().clsnDisplay : 0;
 }
 
 }  // namespace
@@ -258,11 +275,17 @@ void GameInstallImports() {
     c.winPoseSkip = WinPoseSkip;
     c.spriteLayer = Layer;
     c.charExplodPool = CharExplods;
+    c.envColorSet = EnvColorSet;
+    c.gameAnims = GameAnims;
     c.stageAutoTurn = AutoTurn;
     c.gameIsSpecialScreen = GameIsSpecialScreen;
     c.teamRoundsWon = RoundsWon;
     c.stageBgPalFx = StageBgPalFx;
     c.screenPalFx = ScreenPalFxEffect;
+    c.afterImageFindUnused = FreeAfterImage;
+    c.clsnDisplayMode = ClsnDisplayMode;
+    // The collision boxes are drawn by DebugDrawClsn once the in-fight debug
+    // display exists (debugDrawClsn stays empty until then).
 
     GraphicsImports& g = GraphicsImport;
     g.cameraOriginX = CameraOriginX;
@@ -270,6 +293,7 @@ void GameInstallImports() {
     g.cameraPos = CameraPos;
     g.stageShadow = StageShadow;
     g.screenExplodPool = ScreenExplods;
+    PlayerInstallGraphicsImports();
 
     MotifInstallImports();
     FightScreenInstallImports();

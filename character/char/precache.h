@@ -29,8 +29,8 @@ struct PrecacheState {
     std::mutex mutex;
     int32_t pending = 0;  // a request started and not yet collected by PrecacheWait
     int32_t workerState = kPrecacheNone;
-    int32_t done = 0;   // the worker has finished
-    int32_t abort = 0;  // stop after the current load
+    int32_t done = 0;                                             // the worker has finished
+    int32_t abort = 0;                                            // stop after the current load
     int32_t queue[kPrecacheQueueMax + 1] = {-1, -1, -1, -1, -1};  // table indexes, ended by -1
     // Signalled on every change of the worker state and of done.
     std::condition_variable changed;

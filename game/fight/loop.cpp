@@ -44,21 +44,6 @@ Player* Active(int32_t slot) {
     return p && p->active ? p : nullptr;
 }
 
-void ClearSpriteLayer(SpriteLayer* layer) {
-    if (!layer || !layer->draws) return;
-    Pool<LayerDraw>* pool = layer->draws;
-    for (int32_t i = pool->firstUsed; pool->usedCount > 0 && i <= pool->lastUsed; ++i)
-        if (pool->IsUsed(i)) PoolRemove(pool, i);
-    layer->order.clear();
-}
-
-void DrawSpriteLayer(SpriteLayer* layer) {
-    if (!layer || !layer->draws) return;
-    Pool<LayerDraw>* pool = layer->draws;
-    for (int32_t i = 0; i < pool->usedCount && size_t(i) < layer->order.size(); ++i)
-        SprLayerDrawEntry(*pool->At(layer->order[size_t(i)]));
-}
-
 void StageMusicStep() {
     FightVars& f = F();
     GameVars& g = *Game;
@@ -136,7 +121,7 @@ void DrawPlayersLayer(float originX, float originY) {
         if (p->afterImage) AfterImageDraw(p->afterImage, cx, cy, p->sprPriority);
         AfterImageDrawPlayerProjs(p->projectiles);
     }
-    DrawSpriteLayer(f.spriteLayer);
+    SprLayerDraw(f.spriteLayer);
     ExplodDrawLayer(f.charExplods, 1);
 }
 
@@ -231,7 +216,7 @@ int32_t GameLoop(int32_t screenMode) {
             if (!GameReloadMatch()) return 0;
         }
         StageMusicStep();
-        ClearSpriteLayer(f.spriteLayer);
+        SprLayerClear(f.spriteLayer);
         const float originX = CameraOriginX();
         const float originY = CameraOriginY();
         if (!pausedBefore) {

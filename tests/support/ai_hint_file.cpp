@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tests/support/le_bytes.h"
+#include "tools/authoring/le_bytes.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // A team side's players made from its current line-up through the character
 // cache and freed back into it, their persistent variables kept in the team's
 // store, the reload of a side, and the turn of a team's line-up order.
+#include "character/char/team_side.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "character/char/char_slot.h"
 #include "character/char/precache.h"
 #include "character/char/team.h"
-#include "character/char/team_side.h"
 #include "character/player/player.h"
 #include "services/core/error_state.h"
 #include "services/input/input.h"
@@ -53,7 +54,8 @@ protected:
         w_.Vars().charTable = nullptr;
     }
     // A line-up of the team with members {player number, character} in order.
-    static Lineup& Fill(int32_t side, int32_t lineup, std::initializer_list<std::pair<int32_t, int32_t>> members) {
+    static Lineup& Fill(int32_t side, int32_t lineup,
+                        std::initializer_list<std::pair<int32_t, int32_t>> members) {
         Team& t = Teams[side];
         if (t.lineupCount <= lineup) t.lineupCount = lineup + 1;
         Lineup& l = t.lineups[lineup];
@@ -80,7 +82,8 @@ TEST_F(TeamSideTest, EachMemberBecomesAPlayerOfItsSlotAndCharacter) {
     struct Expect {
         int32_t slot, team, member, charIndex, keyMap, ai, pal;
     };
-    for (const Expect& e : {Expect{1, 0, 0, 0, 0, 0, 0}, Expect{3, 0, 1, 0, 0, 1, 5}, Expect{2, 1, 0, 1, 1, 0, 0}}) {
+    for (const Expect& e :
+         {Expect{1, 0, 0, 0, 0, 0, 0}, Expect{3, 0, 1, 0, 0, 1, 5}, Expect{2, 1, 0, 1, 1, 0, 0}}) {
         SCOPED_TRACE(e.slot);
         Player* p = P(e.slot);
         ASSERT_NE(p, nullptr);
@@ -134,8 +137,9 @@ TEST_F(TeamSideTest, AFailedCreationGivesBackEverythingItTook) {
     Fill(0, 0, {{1, 0}, {3, 2}});
     ErrorMessage.Clear();
     EXPECT_EQ(TeamSideCreatePlayers(0), 0);
-    EXPECT_NE(std::string(ErrorMessage.c_str()).find("\nError loading chars/f2/testchar.def\nError loading p3"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(ErrorMessage.c_str()).find("\nError loading chars/f2/testchar.def\nError loading p3"),
+        std::string::npos)
         << ErrorMessage.c_str();
     EXPECT_EQ(table_.slots[0].refCount, 0) << "the first member's reference is released";
     EXPECT_EQ(P(1), nullptr);
