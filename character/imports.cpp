@@ -207,6 +207,21 @@ int32_t CharStageCameraBoundLeft() {
 int32_t CharStageCameraBoundRight() {
     return Call(CharacterImport.stageCameraBoundRight, 0);
 }
+Team* CharTeam(int32_t side) {
+    return Call(CharacterImport.team, static_cast<Team*>(nullptr), side);
+}
+Lineup* CharCurrentLineup(int32_t side) {
+    return Call(CharacterImport.currentLineup, static_cast<Lineup*>(nullptr), side);
+}
+int32_t CharArcadePeekOpponents(int32_t* out, int32_t following) {
+    return Call(CharacterImport.arcadePeekOpponents, 0, out, following);
+}
+int32_t CharAllComputerControlled() {
+    return Call(CharacterImport.allComputerControlled, 0);
+}
+AfterImage* CharAfterImageFindUnused() {
+    return Call(CharacterImport.afterImageFindUnused, static_cast<AfterImage*>(nullptr));
+}
 int32_t CharClsnDisplayMode() {
     return Call(CharacterImport.clsnDisplayMode, 0);
 }
@@ -214,4 +229,10 @@ void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale,
                        uint32_t colour, int32_t flip, int32_t filled) {
     if (CharacterImport.debugDrawClsn)
         CharacterImport.debugDrawClsn(list, x, y, xScale, yScale, colour, flip, filled);
+}
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under) {
+    if (CharacterImport.envColorSet) CharacterImport.envColorSet(colour, time, under);
+}
+Pool<GameAnim>* CharGameAnims() {
+    return Call(CharacterImport.gameAnims, static_cast<Pool<GameAnim>*>(nullptr));
 }

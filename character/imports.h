@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ActionSet;
+struct AfterImage;
 struct ClsnList;
 struct ExplodPool;
 struct PalFxEffect;
@@ -13,6 +14,11 @@ struct ShakeRecord;
 struct SndTable;
 struct SpriteLayer;
 struct SpriteSet;
+struct Lineup;
+struct Team;
+template <class T>
+struct Pool;
+struct GameAnim;
 
 struct CharacterImports {
     // Coordinates.
@@ -103,11 +109,27 @@ struct CharacterImports {
     // The stage's camera bounds (boundleft, boundright), in stage units.
     int32_t (*stageCameraBoundLeft)();
     int32_t (*stageCameraBoundRight)();
-    // The collision-box display: its mode (0 off, 1 outlined, 2 filled) and
-    // the drawer of one box list at (x, y) in a frame-buffer colour.
+
+    // The teams (side 0 or 1) and the line-up each fights with now, the
+    // opponents of the coming arcade matches (ArcadePeekOpponents: into out,
+    // room for 16, their count), and whether every member of both sides is
+    // computer-controlled (the stress test and the demo fight).
+    Team* (*team)(int32_t side);
+    Lineup* (*currentLineup)(int32_t side);
+    int32_t (*arcadePeekOpponents)(int32_t* out, int32_t following);
+    int32_t (*allComputerControlled)();
+    // The first free trail of the game's afterimage pool, or null.
+    AfterImage* (*afterImageFindUnused)();
+    // The collision-box display: its mode (0 off, 1 outlines, 2 filled) and
+    // the drawer of one box list at (x, y), mirrored by flip bit 0.
     int32_t (*clsnDisplayMode)();
     void (*debugDrawClsn)(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
                           uint32_t colour, int32_t flip, int32_t filled);
+    // The EnvColor fill of the game: an RGB565 colour, its ticks (-1 for
+    // ever) and whether it goes under the players; and the game's persistent
+    // animations, which GameMakeAnim adds to.
+    void (*envColorSet)(uint32_t colour, int32_t time, int32_t under);
+    Pool<GameAnim>* (*gameAnims)();
 };
 
 extern CharacterImports CharacterImport;
@@ -185,6 +207,13 @@ int32_t CharStageRightBound();
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 int32_t CharStageCameraBoundLeft();
 int32_t CharStageCameraBoundRight();
+Team* CharTeam(int32_t side);  // null when not available
+Lineup* CharCurrentLineup(int32_t side);
+int32_t CharArcadePeekOpponents(int32_t* out, int32_t following);
+int32_t CharAllComputerControlled();
+AfterImage* CharAfterImageFindUnused();
 int32_t CharClsnDisplayMode();
 void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
                        uint32_t colour, int32_t flip, int32_t filled);
+void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under);
+Pool<GameAnim>* CharGameAnims();

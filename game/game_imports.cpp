@@ -1,6 +1,7 @@
 #include "game/game_imports.h"
 
 #include "character/imports.h"
+#include "character/player/player.h"
 #include "game/fight/camera.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
@@ -8,6 +9,7 @@
 #include "game/fight/stage.h"
 #include "game/fight/tick.h"
 #include "game/screens/motif.h"
+#include "game/screens/select_file.h"
 #include "graphics/effect/shadow.h"
 #include "graphics/imports.h"
 #include "services/core/gamevars.h"
@@ -64,10 +66,6 @@ int32_t CameraBoundLeft() {
 int32_t CameraBoundRight() {
     FightVars* f = Fight();
     return f ? f->stage.boundRight : 0;
-}
-int32_t ClsnDisplayMode() {
-    FightVars* f = Fight();
-    return f ? f->clsnDisplay : 0;
 }
 ShakeRecord* EnvShakeRecord() {
     FightVars* f = Fight();
@@ -138,6 +136,16 @@ int32_t LineupMode(int32_t side, int32_t lineup) {
 int32_t ArcadeSide() {
     return Fight() ? F().arcadeSide : 0;
 }
+Team* TeamOf(int32_t side) {
+    return Fight() && (side == 0 || side == 1) ? &F().teams[side] : nullptr;
+}
+Lineup* CurrentLineupOf(int32_t side) {
+    return Fight() && (side == 0 || side == 1) ? &F().currentLineups[side] : nullptr;
+}
+int32_t AllComputerControlled() {
+    if (!Fight()) return 0;
+    return F().demo.running || (F().stressTest != 0 && F().stressTest != -1) ? 1 : 0;
+}
 int32_t SurvivalSide() {
     return Fight() ? F().survivalSide : 0;
 }
@@ -192,6 +200,16 @@ ExplodPool* CharExplods() {
 ExplodPool* ScreenExplods() {
     return Fight() ? F().screenExplods : nullptr;
 }
+void EnvColorSet(uint32_t colour, int32_t time, int32_t under) {
+    FightVars* f = Fight();
+    if (!f) return;
+    f->envColorColour = colour;
+    f->envColorTime = time;
+    f->envColorUnder = under;
+}
+GameAnimArray* GameAnims() {
+    return Fight() ? F().gameAnims : nullptr;
+}
 int32_t RoundsWon(int32_t side) {
     return Fight() && (side == 1 || side == 2) ? R().wins[side - 1] : 0;
 }
@@ -203,6 +221,12 @@ PalFxEffect* ScreenPalFxEffect() {
 }
 int32_t AutoTurn() {
     return Fight() ? F().stage.autoTurn : 0;
+}
+AfterImage* FreeAfterImage() {
+    return Fight() ? AfterImagePoolFindUnused(F().afterImages) : nullptr;
+}
+int32_t ClsnDisplayMode() {
+    return Fight() ? F().clsnDisplay : 0;
 }
 
 }  // namespace
@@ -228,7 +252,6 @@ void GameInstallImports() {
     c.stageRightBound = RightBound;
     c.stageCameraBoundLeft = CameraBoundLeft;
     c.stageCameraBoundRight = CameraBoundRight;
-    c.clsnDisplayMode = ClsnDisplayMode;
     c.envShake = EnvShakeRecord;
     c.randNextMatch = RandNextMatch;
     c.roundState = RoundStateOf;
@@ -243,6 +266,10 @@ void GameInstallImports() {
     c.teamLineupCount = LineupCount;
     c.teamLineupMode = LineupMode;
     c.arcadeSide = ArcadeSide;
+    c.team = TeamOf;
+    c.currentLineup = CurrentLineupOf;
+    c.arcadePeekOpponents = ArcadePeekOpponents;
+    c.allComputerControlled = AllComputerControlled;
     c.survivalSide = SurvivalSide;
     c.gameType = GameTypeOf;
     c.sceneTakesInput = SceneTakesInput;
@@ -258,11 +285,17 @@ void GameInstallImports() {
     c.winPoseSkip = WinPoseSkip;
     c.spriteLayer = Layer;
     c.charExplodPool = CharExplods;
+    c.envColorSet = EnvColorSet;
+    c.gameAnims = GameAnims;
     c.stageAutoTurn = AutoTurn;
     c.gameIsSpecialScreen = GameIsSpecialScreen;
     c.teamRoundsWon = RoundsWon;
     c.stageBgPalFx = StageBgPalFx;
     c.screenPalFx = ScreenPalFxEffect;
+    c.afterImageFindUnused = FreeAfterImage;
+    c.clsnDisplayMode = ClsnDisplayMode;
+    // The collision boxes are drawn by DebugDrawClsn once the in-fight debug
+    // display exists (debugDrawClsn stays empty until then).
 
     GraphicsImports& g = GraphicsImport;
     g.cameraOriginX = CameraOriginX;
@@ -270,6 +303,7 @@ void GameInstallImports() {
     g.cameraPos = CameraPos;
     g.stageShadow = StageShadow;
     g.screenExplodPool = ScreenExplods;
+    PlayerInstallGraphicsImports();
 
     MotifInstallImports();
     FightScreenInstallImports();

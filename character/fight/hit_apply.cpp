@@ -36,16 +36,6 @@ int32_t HitOverrideFind(const Player* d, int32_t attr) {
     return -1;
 }
 
-TargetEntry* HitTargetEntry(Player* a, Player* d) {
-    if (!a->targets) return nullptr;
-    if (TargetEntry* e = TargetFindPlayer(a->targets, d)) return e;
-    TargetEntry made{};
-    made.target = d;
-    made.juggle = a->constants.dataAirJuggle;
-    int32_t slot = PoolAdd(a->targets, made, 0, 0);
-    return slot < 0 ? nullptr : a->targets->At(slot);
-}
-
 void HitPowerAdd(Player* p, int32_t amount) {
     if (!p->powerRef) return;
     PlayerSetPower(p, Int64ToIntSat(int64_t(*p->powerRef) + amount));
@@ -166,7 +156,7 @@ void HitDefApply(Player* a, Player* d) {
 
     TargetEntry* entry = nullptr;
     if (!overridden) {
-        entry = HitTargetEntry(a, d);
+        entry = TargetAdd(a, d);
         if (!entry) return;  // a full target list drops the hit
         entry->bindOffsetX = entry->bindOffsetY = entry->bindTime = entry->bound = 0;
         entry->hitDefSerial = h.serial;

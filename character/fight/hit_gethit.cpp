@@ -222,7 +222,9 @@ int HitSetGetHitVars(const HitOverrideSlot* o, const HitDefRuntime* h, Player* a
     g.fallRecoverTime = h->fallRecoverTime;
     g.fallKill = h->fallKill;
     g.fallEnvShake = h->fallEnvShake;
-    if (g.downBounce == 0) {
+    // down.bounce governs the bounce of a player hit where it lies; any
+    // other fall bounces with the fall velocities.
+    if (down && g.downBounce == 0) {
         g.fallXVel = kSCtrlUnset;
         g.fallYVel = 0.0f;
     }

@@ -59,9 +59,6 @@ void HitRecordWinIcons(const HitDecision& decision, const HitDefRuntime& h, cons
 // The index of the first active HitOverride slot of the defender that takes
 // the attribute, or -1.
 int32_t HitOverrideFind(const Player* defender, int32_t attr);
-// The defender's entry in the attacker's target list, added when missing
-// (juggle points from the attacker's data.airjuggle); null when the list is full.
-TargetEntry* HitTargetEntry(Player* attacker, Player* defender);
 // Power grows by the amount, within the player's range and rules.
 void HitPowerAdd(Player* player, int32_t amount);
 // The hit counters of a hit that landed, and the combo of the team.

@@ -8,6 +8,7 @@
 #include "character/fight/hit.h"
 #include "character/fight/hit_private.h"
 #include "character/fight/projectile.h"
+#include "character/fight/target_list.h"
 #include "character/imports.h"
 #include "graphics/anim/anim.h"
 #include "graphics/anim/clsn.h"
@@ -115,7 +116,7 @@ void ProjHitOne(Projectile& p, Player* o, Player* d) {
     TargetEntry* entry = nullptr;
     if (!overridden) {
         d->sprPriority = h.p2SprPriority;
-        entry = HitTargetEntry(o, d);
+        entry = TargetAdd(o, d);
         if (!entry) return;  // a full target list drops the hit
         entry->bindOffsetX = entry->bindOffsetY = entry->bindTime = entry->bound = 0;
         // A juggle cost of -1 (no air.juggle) is never charged.

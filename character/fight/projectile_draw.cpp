@@ -92,7 +92,8 @@ void ProjDrawShadow(Projectile* p, uint32_t colour, const ShadowSettings& settin
     }
     if (c != 0) BlitShadowRotated(set, slot, x, y, 0.0f, drawnX, v * f, 1.0f, squash, uint16_t(c));
     if (intensity >= 1)
-        BlitAddAlphaRotated(set, slot, x, y, 0.0f, drawnX, v * f, 1.0f, squash, 0, Int64ToIntSat(256 - intensity));
+        BlitAddAlphaRotated(set, slot, x, y, 0.0f, drawnX, v * f, 1.0f, squash, 0,
+                            Int64ToIntSat(256 - intensity));
 }
 
 void ProjDrawClsnAll(ProjList* list, float scale) {

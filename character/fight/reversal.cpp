@@ -14,7 +14,7 @@ void ReversalApply(Player* r, Player* a) {
     bool overridden = h.p2StateNo != -1 && HitOverrideFind(a, h.attr) >= 0;
     TargetEntry* entry = nullptr;
     if (!overridden) {
-        entry = HitTargetEntry(r, a);
+        entry = TargetAdd(r, a);
         if (entry) {
             entry->hitDefSerial = h.serial;
             entry->bindOffsetX = entry->bindOffsetY = entry->bindTime = entry->bound = 0;

@@ -15,4 +15,8 @@ struct TargetEntry {
     int32_t bindOffsetY;
     int32_t bindTime;
     int32_t bound;  // set while the target is bound to the attacker
+    // The target's unique id: an entry names the player only while the
+    // record there still has it (a destroyed helper's slot is reused), so
+    // users reach the target through TargetPlayer.
+    int32_t targetId;
 };

@@ -1,6 +1,7 @@
 #include "character/fight/target_list.h"
 
 #include "character/player/player.h"
+#include "character/player/player_query.h"
 #include "character/sctrl/state_owner.h"
 
 namespace {
@@ -8,6 +9,26 @@ namespace {
 constexpr int32_t kStateBoundDropped = 5050;
 
 }  // namespace
+
+Player* TargetPlayer(const TargetEntry* e) {
+    if (!e || !e->target) return nullptr;
+    // Looked up among the live players, so that the record an entry points
+    // to is never read once that player is gone.
+    Player* t = PlayerById(e->targetId);
+    return t == e->target ? t : nullptr;
+}
+
+TargetEntry* TargetAdd(Player* owner, Player* target) {
+    if (!owner || !owner->targets || !target) return nullptr;
+    Pool<TargetEntry>* pool = owner->targets;
+    if (TargetEntry* found = TargetFindPlayer(pool, target)) return found;
+    TargetEntry e{};
+    e.target = target;
+    e.targetId = target->id;
+    e.juggle = owner->constants.dataAirJuggle;
+    int32_t slot = PoolAdd(pool, e, 0, 0);
+    return slot < 0 ? nullptr : pool->At(slot);
+}
 
 void TargetDropAll(Player* owner, Player* keep) {
     if (!owner || !owner->targets) return;

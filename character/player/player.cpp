@@ -1,6 +1,5 @@
 #include "character/player/player.h"
 
-#include <cfloat>
 #include <cstring>
 #include <new>
 
@@ -10,10 +9,13 @@
 #include "character/fight/projectile.h"
 #include "character/fight/target_list.h"
 #include "character/imports.h"
+#include "character/player/player_query.h"
+#include "character/sctrl/sctrl.h"
 #include "character/sctrl/state_owner.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
+#include "graphics/imports.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
@@ -37,6 +39,15 @@ void PlayerInstallServicesImports() {
     ServicesImport.playerName = PlayerWarnName;
     ServicesImport.playerId = PlayerWarnId;
     ServicesImport.playerStateNo = PlayerWarnStateNo;
+}
+
+void PlayerInstallGraphicsImports() {
+    GraphicsImport.findPlayerById = PlayerById;
+    GraphicsImport.playerScreenPos = [](const Player* p, float* x, float* y) {
+        *x = p->screenX;
+        *y = p->screenY;
+    };
+    GraphicsImport.playerInHitPause = [](const Player* p) -> int32_t { return p->hitPauseTime > 0 ? 1 : 0; };
 }
 
 namespace {
@@ -282,7 +293,7 @@ void PlayerReset(Player* p) {
     float width = float(Game ? Game->settings.gameWidth : 320);
     p->getHit.yAccel = 0.35f * width / 320.0f;
     p->getHit.fallYVel = -4.5f * width / 320.0f;
-    p->getHit.fallXVel = -FLT_MAX;
+    p->getHit.fallXVel = kSCtrlUnset;
     for (int32_t s = 0; s <= SlotCount(); ++s) {
         if (p->hitBySerials) p->hitBySerials[s] = -1;
         if (p->hitThisTick) p->hitThisTick[s] = 0;

@@ -333,6 +333,10 @@ int32_t PlayerWarnId(const Player* player);
 int32_t PlayerWarnStateNo(const Player* player);
 // Fills the player entries of ServicesImport with the three above.
 void PlayerInstallServicesImports();
+// Fills the player entries of GraphicsImport: explods find their owner and
+// the player they follow by id (PlayerById), read its screen position and
+// whether it is in hit pause.
+void PlayerInstallGraphicsImports();
 
 // Lifecycle.
 Player* PlayerAlloc(CharData* charData);  // null with the reason in ErrorMessage

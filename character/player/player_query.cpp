@@ -5,6 +5,7 @@
 
 #include "character/char/chardata.h"
 #include "character/fight/projectile.h"
+#include "character/fight/target_list.h"
 #include "character/imports.h"
 #include "character/player/player.h"
 #include "graphics/anim/anim.h"
@@ -62,8 +63,10 @@ void ForEachTarget(Pool<TargetEntry>* targets, F&& f) {
         if (targets->IsUsed(s) && f(targets->At(s))) return;
 }
 
+// A gone target (a destroyed helper, a reloaded side) counts for nothing.
 bool TargetHasId(const TargetEntry* e, int32_t id) {
-    return id == -1 || (e->target && e->target->getHit.chainId == id);
+    const Player* t = TargetPlayer(e);
+    return t && (id == -1 || t->getHit.chainId == id);
 }
 
 }  // namespace
@@ -107,7 +110,7 @@ Player* PlayerFindNearestEnemy(Player* p) {
     };
     if (p->moveType == kMoveTypeAttack) {
         ForEachTarget(p->targets, [&](TargetEntry* e) {
-            consider(e->target);
+            consider(TargetPlayer(e));
             return false;
         });
         if (best) return best;
@@ -259,7 +262,7 @@ int PlayerSelfAnimExist(int32_t action, const Player* p) {
 TargetEntry* TargetFindPlayer(Pool<TargetEntry>* targets, const Player* player) {
     TargetEntry* found = nullptr;
     ForEachTarget(targets, [&](TargetEntry* e) {
-        if (e->target != player) return false;
+        if (!player || TargetPlayer(e) != player) return false;
         found = e;
         return true;
     });

@@ -412,7 +412,7 @@ void HoldTargets(Player* p) {
         if (!targets->IsUsed(s)) continue;
         TargetEntry& e = *targets->At(s);
         e.bound = e.bindTime;
-        Player* t = e.target;
+        Player* t = TargetPlayer(&e);
         if (e.bound && t && t->moveType == kMoveTypeHit) {
             t->posX = p->posX + float(e.bindOffsetX) * float(p->facing);
             t->posY = p->posY + float(e.bindOffsetY);

@@ -17,7 +17,7 @@ struct ProjectileSpec {
     Expr projId;  // 0
     Expr offsetX;
     Expr offsetY;
-    int32_t posType;  // p1 0, front 1, back 2, left 3, right 4, p2 5
+    int32_t posType;      // p1 0, front 1, back 2, left 3, right 4, p2 5
     Expr projRemove;      // 1
     Expr projRemoveTime;  // -1
     Expr projMissTime;    // 0
@@ -27,8 +27,8 @@ struct ProjectileSpec {
     Expr projStageBound;
     Expr projHeightBoundLow;
     Expr projHeightBoundHigh;
-    Expr projHits;      // 1
-    Expr projPriority;  // 1
+    Expr projHits;        // 1
+    Expr projPriority;    // 1
     Expr projAnim;        // 0
     Expr projHitAnim;     // -1
     Expr projRemAnim;     // projhitanim
@@ -37,7 +37,7 @@ struct ProjectileSpec {
     Expr projShadowG;
     Expr projShadowB;
     Expr projSprPriority;  // 3
-    Expr velocityX;  // the rest float: 0, 0
+    Expr velocityX;        // the rest float: 0, 0
     Expr velocityY;
     Expr velMulX;  // 1, 1
     Expr velMulY;
@@ -55,8 +55,8 @@ struct ProjectileSpec {
 constexpr int kHelperNameMax = 47;
 
 struct HelperSpec {
-    std::string name;  // at most 47 characters, empty when absent
-    Expr id;           // 0
+    std::string name;    // at most 47 characters, empty when absent
+    Expr id;             // 0
     int32_t helperType;  // normal 0, player 1, projectile 2
     Expr posX;
     Expr posY;

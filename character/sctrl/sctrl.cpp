@@ -122,6 +122,9 @@ void SCtrlFree(SCtrl* sctrl) {
     for (Expr& e : sctrl->params) ExprFree(&e);
     if (sctrl->spec) {
         switch (SCtrlFamilyOf(sctrl->type)) {
+            case kSCtrlFamilyDisplay:
+                SCtrlDisplayFamilyFree(sctrl);
+                break;
             case kSCtrlFamilyHitDef:
                 SCtrlHitDefFamilyFree(sctrl);
                 break;

@@ -48,6 +48,7 @@ int32_t SCtrlMotionFamilyApply(Player* player, const SCtrl* sctrl, PlayerRelativ
 
 int SCtrlDisplayFamilyParse(TextParser* parser, SCtrl* sctrl, CharData* charData, const char* name);
 int32_t SCtrlDisplayFamilyApply(Player* player, const SCtrl* sctrl, PlayerRelatives* relatives);
+void SCtrlDisplayFamilyFree(SCtrl* sctrl);
 
 int SCtrlTargetFamilyParse(TextParser* parser, SCtrl* sctrl, CharData* charData, const char* name);
 int32_t SCtrlTargetFamilyApply(Player* player, const SCtrl* sctrl, PlayerRelatives* relatives);

@@ -183,6 +183,15 @@ int ExprParseArgsList(const char* text, const char* format, CharData* charData, 
     return compiled;
 }
 
+int SCtrlReadListArgs(std::string_view key, TextParser* parser, const char* format, CharData* charData,
+                      Expr* const* outputs, size_t outputCount) {
+    const char* text = TPGetValue(parser, key);
+    if (!text) return 0;
+    const char* end = nullptr;
+    int n = ExprParseArgsList(text, format, charData, &end, outputs, outputCount);
+    return n > 0 && end && *end == 0 ? n : -1;
+}
+
 int32_t SCtrlParsePosType(const char* text) {
     if (!text) return -1;
     switch (ToLowerAscii(static_cast<unsigned char>(text[0]))) {

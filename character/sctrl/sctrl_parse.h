@@ -50,6 +50,19 @@ int ExprParseArgs(const char* text, const char* format, CharData* charData, cons
     return ExprParseArgsList(text, format, charData, end, list, sizeof...(E));
 }
 
+// A list key (ExprParseArgs with format) that must use up its whole value
+// text: the number of expressions read, 0 when the group has no such key (the
+// outputs keep their defaults), or -1 when the text holds none or more than
+// the format takes.
+int SCtrlReadListArgs(std::string_view key, TextParser* parser, const char* format, CharData* charData,
+                      Expr* const* outputs, size_t outputCount);
+template <class... E>
+int SCtrlReadList(std::string_view key, TextParser* parser, const char* format, CharData* charData,
+                  E... outputs) {
+    Expr* const list[] = {static_cast<Expr*>(outputs)..., nullptr};
+    return SCtrlReadListArgs(key, parser, format, charData, list, sizeof...(E));
+}
+
 // Position types: p1 0, front 1, back 2, left 3, right 4, p2 5. The code of
 // the first letter (any case), or -1.
 int32_t SCtrlParsePosType(const char* text);

@@ -1,6 +1,5 @@
 // Compiling the [Statedef] groups of a character's state files, each with the
 // [State] groups of its controllers, into the character's statedef table.
-#include <cfloat>
 #include <new>
 
 #include "character/char/chardata.h"
@@ -87,8 +86,8 @@ bool ReadEntrySettings(TextParser* parser, StateDef* def, CharData* charData) {
         def->sprPriorityGiven = 1;
         if (!SCtrlReadIntExpr("sprpriority", parser, &def->sprPriority, charData, 0)) return false;
     }
-    ExprSetFloat(&def->velSetX, -FLT_MAX);
-    ExprSetFloat(&def->velSetY, -FLT_MAX);
+    ExprSetFloat(&def->velSetX, kSCtrlUnset);
+    ExprSetFloat(&def->velSetY, kSCtrlUnset);
     if (const char* velset = TPGetValue(parser, "velset")) {
         const char* end = nullptr;
         int n = ExprParseArgs(velset, "ff:,", charData, &end, &def->velSetX, &def->velSetY);

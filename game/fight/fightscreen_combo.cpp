@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "character/fight/target.h"
+#include "character/fight/target_list.h"
 #include "character/imports.h"
 #include "character/player/player.h"
 #include "game/fight/fightscreen.h"
@@ -60,7 +61,7 @@ void FightComboKeepAlive(Player* p) {
     const bool reversal = p->hitDef.active && p->hitDef.reversalAttr != 0;
     for (int32_t s = pool->firstUsed; pool->usedCount > 0 && s <= pool->lastUsed; ++s) {
         if (!pool->IsUsed(s)) continue;
-        const Player* t = pool->At(s)->target;
+        const Player* t = TargetPlayer(pool->At(s));
         const bool held =
             t && t->moveType == kMoveTypeHit && !(t->stateNo == kStateLyingDown && t->stateTime > 0);
         if (held || reversal) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "character/char/precache.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
@@ -42,21 +43,6 @@ FightVars& F() {
 Player* Active(int32_t slot) {
     Player* p = PlayerAtSlot(slot);
     return p && p->active ? p : nullptr;
-}
-
-void ClearSpriteLayer(SpriteLayer* layer) {
-    if (!layer || !layer->draws) return;
-    Pool<LayerDraw>* pool = layer->draws;
-    for (int32_t i = pool->firstUsed; pool->usedCount > 0 && i <= pool->lastUsed; ++i)
-        if (pool->IsUsed(i)) PoolRemove(pool, i);
-    layer->order.clear();
-}
-
-void DrawSpriteLayer(SpriteLayer* layer) {
-    if (!layer || !layer->draws) return;
-    Pool<LayerDraw>* pool = layer->draws;
-    for (int32_t i = 0; i < pool->usedCount && size_t(i) < layer->order.size(); ++i)
-        SprLayerDrawEntry(*pool->At(layer->order[size_t(i)]));
 }
 
 void StageMusicStep() {
@@ -154,7 +140,7 @@ void DrawPlayersLayer(float originX, float originY) {
         if (p->afterImage) AfterImageDraw(p->afterImage, cx, cy, p->sprPriority);
         AfterImageDrawPlayerProjs(p->projectiles);
     }
-    DrawSpriteLayer(f.spriteLayer);
+    SprLayerDraw(f.spriteLayer);
     ExplodDrawLayer(f.charExplods, 1);
 }
 
@@ -236,18 +222,20 @@ int32_t GameLoop(int32_t screenMode) {
             g.frameSkip = f.stressTest;
             g.unthrottled = 1;
         }
-        // Both requests first cancel a pending pre-caching request once the
-        // character cache's worker exists.
+        // Both requests touch the players and the cache: a pending
+        // pre-caching request is cancelled first.
         if (f.roundResetRequest) {
+            PrecacheCancel();
             RoundReset();
             f.roundResetRequest = 0;
         }
         if (f.matchReloadRequest) {
+            PrecacheCancel();
             f.matchReloadRequest = 0;
             if (!GameReloadMatch()) return 0;
         }
         StageMusicStep();
-        ClearSpriteLayer(f.spriteLayer);
+        SprLayerClear(f.spriteLayer);
         const float originX = CameraOriginX();
         const float originY = CameraOriginY();
         if (!pausedBefore) {
@@ -331,7 +319,8 @@ int32_t GameLoop(int32_t screenMode) {
         pausedBefore = g.paused != 0;
     }
 
-    // A pending pre-caching request of a left or non-arcade match is cancelled here.
+    // An arcade run that goes on keeps loading its coming opponents.
+    if (f.leaveMatch || f.arcadeSide == 0) PrecacheCancel();
     LogStatistics(TimerGetTime() - entryTimer, g.gameTime - entryTime, skipped);
     f.screenMode = kScreenNone;
     g.skipCounter = 0;

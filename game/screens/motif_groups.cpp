@@ -63,6 +63,12 @@ void MotifReadElemOr(TextParser* parser, const std::string& name, const MotifSpr
     if (fallback.scaleKey)
         TPScan(parser, name + fallback.scaleKey, "%f,%f", &element->xScale, &element->yScale);
     if (fallback.facingKey) TPGetInt(parser, name + fallback.facingKey, &element->facing);
+    // The keys an element reads besides its kind still apply to the built-in one.
+    TPGetInt(parser, name + ".layerno", &element->layerNumber);
+    TPGetInt(parser, name + ".displaytime", &element->displayTime);
+    TPGetInt(parser, name + ".vfacing", &element->vFacing);
+    TPScan(parser, name + ".window", "%i,%i,%i,%i", &element->windowX1, &element->windowY1,
+           &element->windowX2, &element->windowY2);
 }
 
 void MotifReadTitleInfo(TextParser* parser, MotifTitleInfo* t) {

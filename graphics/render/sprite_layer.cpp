@@ -76,3 +76,18 @@ void SprLayerDrawEntry(const LayerDraw& draw) {
     }
     set->overridePalette = own;
 }
+
+void SprLayerDraw(SpriteLayer* layer) {
+    if (!layer || !layer->draws) return;
+    Pool<LayerDraw>* pool = layer->draws;
+    for (int32_t i = 0; i < pool->usedCount && size_t(i) < layer->order.size(); ++i)
+        SprLayerDrawEntry(*pool->At(layer->order[size_t(i)]));
+}
+
+void SprLayerClear(SpriteLayer* layer) {
+    if (!layer || !layer->draws) return;
+    Pool<LayerDraw>* pool = layer->draws;
+    // The order keeps its room: only its first usedCount entries are read.
+    for (int32_t i = pool->firstUsed; pool->usedCount > 0 && i <= pool->lastUsed; ++i)
+        if (pool->IsUsed(i)) PoolRemove(pool, i);
+}

@@ -51,3 +51,7 @@ void SprLayerFree(SpriteLayer* layer);
 int SprLayerAdd(SpriteLayer* layer, const LayerDraw& draw);
 // Draws one entry through the blit entry points.
 void SprLayerDrawEntry(const LayerDraw& draw);
+// Every queued draw in priority order; the queue is kept. Null is accepted.
+void SprLayerDraw(SpriteLayer* layer);
+// Empties the queue. Null is accepted.
+void SprLayerClear(SpriteLayer* layer);

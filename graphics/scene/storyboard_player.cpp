@@ -69,11 +69,7 @@ void FailLoad(const std::string& path) {
 }
 
 void EmptySpriteLayer() {
-    SpriteLayer* layer = GraphicsImport.spriteLayer ? GraphicsImport.spriteLayer() : nullptr;
-    if (!layer || !layer->draws) return;
-    for (int32_t slot = 0; slot < layer->draws->capacity; ++slot) {
-        if (layer->draws->IsUsed(slot)) PoolRemove(layer->draws, slot);
-    }
+    SprLayerClear(GraphicsImport.spriteLayer ? GraphicsImport.spriteLayer() : nullptr);
 }
 
 // The frame loop's music state: the game pause and a lost focus.

@@ -9,12 +9,12 @@ namespace {
 // Longest specification accepted: the flags repeat at most this far.
 constexpr size_t kSpecMax = 32;
 
-// Reads up to three digits' worth of a number; false when it grows past the limit.
-bool ReadNumber(std::string_view text, size_t* at) {
-    int32_t value = 0;
+// Reads a number; false when it grows past the limit.
+bool ReadNumber(std::string_view text, size_t* at, int32_t limit) {
+    int64_t value = 0;
     while (*at < text.size() && IsDigitAscii(static_cast<unsigned char>(text[*at]))) {
         value = value * 10 + (text[*at] - '0');
-        if (value > kTextFormatMaxWidth) return false;
+        if (value > limit) return false;
         ++*at;
     }
     return true;
@@ -47,7 +47,7 @@ void AppendBounded(std::string* out, std::string_view text, size_t maxLength) {
 
 }  // namespace
 
-TextFormatKind TextFormatScanSpec(std::string_view text, size_t* length) {
+TextFormatKind TextFormatScanSpec(std::string_view text, size_t* length, int32_t maxWidth) {
     *length = 1;
     if (text.empty() || text[0] != '%') return kTextFormatInvalid;
     if (text.size() >= 2 && text[1] == '%') {
@@ -59,10 +59,10 @@ TextFormatKind TextFormatScanSpec(std::string_view text, size_t* length) {
            (text[at] == '-' || text[at] == '+' || text[at] == ' ' || text[at] == '#' || text[at] == '0')) {
         ++at;
     }
-    if (!ReadNumber(text, &at)) return kTextFormatInvalid;
+    if (!ReadNumber(text, &at, maxWidth)) return kTextFormatInvalid;
     if (at < text.size() && text[at] == '.') {
         ++at;
-        if (!ReadNumber(text, &at)) return kTextFormatInvalid;
+        if (!ReadNumber(text, &at, maxWidth)) return kTextFormatInvalid;
     }
     if (at >= text.size() || at + 1 > kSpecMax) return kTextFormatInvalid;
     TextFormatKind kind = KindOfLetter(text[at]);
@@ -71,11 +71,11 @@ TextFormatKind TextFormatScanSpec(std::string_view text, size_t* length) {
     return kind;
 }
 
-void TextFormatAppendOne(std::string* out, std::string_view spec, const TextFormatArg& arg,
-                         size_t maxLength) {
+void TextFormatAppendOne(std::string* out, std::string_view spec, const TextFormatArg& arg, size_t maxLength,
+                         int32_t maxWidth) {
     if (out->size() >= maxLength) return;
     size_t length = 0;
-    TextFormatKind kind = TextFormatScanSpec(spec, &length);
+    TextFormatKind kind = TextFormatScanSpec(spec, &length, maxWidth);
     if (kind == kTextFormatPercent) {
         AppendBounded(out, "%", maxLength);
         return;

@@ -47,6 +47,7 @@ Player* FightScreenWorld::AddPlayer(int32_t slot, int32_t lifeMax, int32_t power
     auto p = std::make_unique<Player>();
     p->charData = c.get();
     p->slot = slot;
+    p->id = Vars().playerIdCounter++;  // unique, as the game gives them
     p->teamSide = slot % 2 == 1 ? 1 : 2;
     p->active = 1;
     p->alive = 1;

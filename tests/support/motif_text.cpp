@@ -10,11 +10,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_file.h"
 
-namespace {
-
 // Index i is (40 + 12 i, 240 - 12 i, 16 i mod 256): every index below 16 has
 // its own colour in RGB565.
-std::vector<uint8_t> MotifColours() {
+std::vector<uint8_t> MotifPalette() {
     std::vector<uint8_t> c(256 * 4, 0);
     for (int i = 1; i < 256; ++i) {
         c[size_t(4 * i)] = uint8_t(40 + 12 * i);
@@ -23,6 +21,8 @@ std::vector<uint8_t> MotifColours() {
     }
     return c;
 }
+
+namespace {
 
 SffV2Sprite Block(int group, int number, int width, int height, int index) {
     SffV2Sprite s;
@@ -49,9 +49,9 @@ std::string Cell() {
     return std::to_string(kMotifCell) + ", " + std::to_string(kMotifCell);
 }
 
-// A background of one picture, [<name>def] and [<name> Pic].
+// A background of one picture on black, [<name>def] and [<name> Pic].
 void AddBackground(KeyedText* text, const std::string& name) {
-    text->Empty(name + "def");
+    text->Set(name + "def", "bgclearcolor", "0, 0, 0");
     text->Set(name + " Pic", "type", "normal")
         .Set(name + " Pic", "spriteno", "0, 0")
         .Set(name + " Pic", "start", "0, 0")
@@ -61,14 +61,14 @@ void AddBackground(KeyedText* text, const std::string& name) {
 }  // namespace
 
 uint16_t MotifSpriteColour(int index) {
-    const std::vector<uint8_t> c = MotifColours();
+    const std::vector<uint8_t> c = MotifPalette();
     const size_t i = size_t(index & 255) * 4;
     return Rgb565Pack(c[i], c[i + 1], c[i + 2]);
 }
 
 std::string MotifSpriteFile() {
     SffV2Palette palette;
-    palette.colours = MotifColours();
+    palette.colours = MotifPalette();
     std::vector<SffV2Sprite> sprites = {
         Block(0, 0, 1, 1, kMotifIndexBg),
         Block(100, 0, kMotifCell, kMotifCell, kMotifIndexCellBg),
@@ -110,7 +110,29 @@ KeyedText MotifText() {
           {"p1.cursor.done.spr", "102, 0"},
           {"p2.cursor.done.spr", "102, 1"},
           {"p1.cursor.startcell", "0, 0"},
-          {"p2.cursor.startcell", "0, 2"}}},
+          {"p2.cursor.startcell", "0, 2"},
+          {"p1.face.offset", "20, 150"},
+          {"p2.face.offset", "300, 150"},
+          {"p1.name.offset", "20, 200"},
+          {"p1.name.font", "1, 0, 1"},
+          {"p2.name.offset", "300, 200"},
+          {"p2.name.font", "1, 0, -1"},
+          {"p1.teammenu.pos", "20, 60"},
+          {"p2.teammenu.pos", "200, 60"},
+          {"p1.teammenu.bg.spr", "103, 0"},
+          {"p2.teammenu.bg.spr", "103, 0"},
+          {"p1.teammenu.item.offset", "0, 10"},
+          {"p2.teammenu.item.offset", "0, 10"},
+          {"p1.teammenu.item.spacing", "0, 10"},
+          {"p2.teammenu.item.spacing", "0, 10"},
+          {"p1.teammenu.item.cursor.spr", "103, 1"},
+          {"p2.teammenu.item.cursor.spr", "103, 1"},
+          {"p1.teammenu.value.icon.spr", "103, 2"},
+          {"p2.teammenu.value.icon.spr", "103, 2"},
+          {"p1.teammenu.value.empty.icon.spr", "103, 3"},
+          {"p2.teammenu.value.empty.icon.spr", "103, 3"},
+          {"p1.teammenu.value.spacing", "6, 0"},
+          {"p2.teammenu.value.spacing", "6, 0"}}},
         {"VS Screen", {{"time", "150"}}},
         {"Victory Screen", {{"enabled", "1"}}},
     });

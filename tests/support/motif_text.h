@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/keyed_text.h"
 
@@ -32,14 +33,18 @@ constexpr int kMotifIndexValueEmpty = 11;
 // portraits that PortraitSprites makes).
 uint16_t MotifSpriteColour(int index);
 // The palette of system.sff (RGBA).
+std::vector<uint8_t> MotifPalette();
+// The bytes of system.sff.
 std::string MotifSpriteFile();
 // system.snd holds one sound, (1, 0).
 
 // [Info] 320 x 240; [Files] system.sff, system.snd, fight.def, select.def,
 // font1 = blocks.fnt (glyphs "A" and "B"); [Select Info] a 2 x 3 grid of
-// 10 x 10 cells at (10, 20) with cursors, cell.bg and cell.random; the other
-// required groups with few keys; TitleBG, VersusBG, VictoryBG, SelectBG and
-// OptionBG of one picture each.
+// 10 x 10 cells at (10, 20), 2 apart, with cursors, cell.bg and cell.random,
+// the faces at (20, 150) and (300, 150), the names below them and both team
+// menus (at (20, 60) and (200, 60), items 10 apart); the other required
+// groups with few keys; TitleBG, VersusBG, VictoryBG, SelectBG and OptionBG
+// of one picture each, clearing the screen to black.
 KeyedText MotifText();
 // Writes the text as <folder>/system.def with every file it names beside it,
 // the test fight screen among them.

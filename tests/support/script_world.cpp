@@ -6,6 +6,7 @@
 #include "character/ai/ai_hint.h"
 #include "character/char/charload.h"
 #include "character/char/input_step.h"
+#include "character/fight/hit.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
@@ -18,6 +19,8 @@
 #include "graphics/anim/anim.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/anim/clsn.h"
+#include "graphics/anim/game_anim.h"
+#include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/error_state.h"
@@ -166,14 +169,6 @@ void InstallFakeGame() {
     im.stageRightBound = [] { return State->rightBound; };
     im.stageCameraBoundLeft = [] { return State->cameraBoundLeft; };
     im.stageCameraBoundRight = [] { return State->cameraBoundRight; };
-    im.clsnDisplayMode = [] { return State->clsnDisplay; };
-    im.debugDrawClsn = [](const ClsnList* list, int32_t x, int32_t y, float xs, float ys, uint32_t colour,
-                          int32_t flip, int32_t filled) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%d %d %g %g %u %d %d %d", x, y, double(xs), double(ys), colour,
-                      flip, filled, list ? list->boxCount : 0);
-        State->clsnDrawn.push_back(line);
-    };
     im.stageAutoTurn = [] { return State->autoTurn; };
     im.gameIsSpecialScreen = [] { return State->specialScreen; };
     im.screenMode = [] { return State->screenMode; };
@@ -185,6 +180,40 @@ void InstallFakeGame() {
     im.victoryQuoteSet = [](int32_t team, int32_t lineup, int32_t member, int32_t quote) {
         State->victoryQuotes.push_back(std::to_string(team) + " " + std::to_string(lineup) + " " +
                                        std::to_string(member) + " " + std::to_string(quote));
+    };
+    im.afterImageFindUnused = []() -> AfterImage* {
+        for (int32_t i = 0; i < State->afterImageCount; ++i)
+            if (!State->afterImages[i].owner) return &State->afterImages[i];
+        return nullptr;
+    };
+    im.stageBgPalFx = [] { return &State->stagePalFx; };
+    im.screenPalFx = [] { return &State->screenPalFx; };
+    im.clsnDisplayMode = [] { return State->clsnDisplayMode; };
+    im.debugDrawClsn = [](const ClsnList* list, int32_t x, int32_t y, float xs, float ys, uint32_t colour,
+                          int32_t flip, int32_t filled) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%d %d %g %g %x %d %d %d", x, y, double(xs), double(ys), colour,
+                      flip, filled, list ? list->boxCount : 0);
+        State->clsnDraws.push_back(text);
+    };
+    im.envColorSet = [](uint32_t colour, int32_t time, int32_t under) {
+        State->envColour = colour;
+        State->envColorTime = time;
+        State->envColorUnder = under;
+    };
+    im.gameAnims = [] { return State->gameAnims; };
+    im.fightFxAnims = [] { return State->fightFxAnims; };
+    im.fightFxSprites = [] { return State->fightFxSprites; };
+    im.fightFxScale = [] { return State->fightFxScale; };
+    im.fightCommonSounds = [] { return State->commonSounds; };
+    // The explods follow the players and the camera of this world.
+    GraphicsImport = GraphicsImports{};
+    PlayerInstallGraphicsImports();
+    GraphicsImport.cameraOriginX = [] { return State->cameraOriginX; };
+    GraphicsImport.cameraOriginY = [] { return State->cameraOriginY; };
+    GraphicsImport.cameraPos = [](float* x, float* y) {
+        *x = State->cameraX;
+        *y = State->cameraY;
     };
 }
 
@@ -235,12 +264,17 @@ void FillConstants(CharConstants& k) {
 
 }  // namespace
 
-ScriptWorld::ScriptWorld(int32_t helperMax) : savedImports_(CharacterImport) {
+ScriptWorld::ScriptWorld(int32_t helperMax)
+    : savedImports_(CharacterImport), savedGraphicsImports_(GraphicsImport) {
     State = &state_;
+    state_.gameAnims = GameAnimArrayCreate();
     InstallFakeGame();
     vars_.console = TextRingCreate(8);
     vars_.gameTime = 100;
     state_.explods = ExplodPoolCreate(8, nullptr);
+    state_.afterImageCount = 2;
+    state_.afterImages = new AfterImage[size_t(state_.afterImageCount)];
+    for (int32_t i = 0; i < state_.afterImageCount; ++i) AfterImageInit(&state_.afterImages[i]);
     vars_.settings.helperMax = helperMax;
     vars_.slotCount = kPlayerRootSlots + helperMax;
     vars_.players.assign(size_t(vars_.slotCount) + 1, nullptr);
@@ -283,9 +317,13 @@ ScriptWorld::~ScriptWorld() {
     }
     ExprTriggerEval = nullptr;
     ExplodPoolFree(state_.explods);
+    for (int32_t i = 0; i < state_.afterImageCount; ++i) AfterImageFree(&state_.afterImages[i]);
+    delete[] state_.afterImages;
+    GameAnimArrayFree(state_.gameAnims);
     TextRingFree(vars_.console);
     Game = nullptr;
     CharacterImport = savedImports_;
+    GraphicsImport = savedGraphicsImports_;
     State = nullptr;
 }
 
@@ -476,6 +514,7 @@ void ScriptWorld::Tick(int32_t n) {
             Player* p = active(s);
             if (p && running[size_t(s)] && p->hitPauseTime > 0) --p->hitPauseTime;
         }
+        if (state_.hitPass) HitPass();
         for (int32_t s = 1; s <= g.slotCount; ++s)
             if (Player* p = active(s)) PlayerScreenPosUpdate(p);
         if (state_.explods)

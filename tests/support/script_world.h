@@ -39,6 +39,8 @@
 #include "character/imports.h"
 #include "character/script/expr_eval.h"
 #include "character/sctrl/statedef.h"
+#include "graphics/effect/pal_list.h"
+#include "graphics/imports.h"
 #include "services/core/gamevars.h"
 #include "tests/support/air_text.h"
 #include "tests/support/test_character.h"
@@ -70,6 +72,7 @@ struct FakeWorld {
 // ids on the shared stack as the real evaluator does. Null uninstalls.
 void FakeWorldInstall(FakeWorld* world);
 
+struct AfterImage;
 struct ExplodPool;
 struct Player;
 class TempDir;
@@ -130,6 +133,7 @@ struct FakeGameState {
     int32_t specialScreen = 0;
     int32_t screenMode = 4;
     ShakeRecord shake = {};  // the game's running screen shake
+    int32_t hitPass = 1;     // the round allows hits: Tick runs the collision pass
     int32_t cameraUpdates = 0;
     // Combo counter additions ("side hits") and victory-quote choices
     // ("team lineup member quote"), one per call.
@@ -138,10 +142,28 @@ struct FakeGameState {
     // The stage's camera bounds, in stage units (times stageScale).
     int32_t cameraBoundLeft = -200;
     int32_t cameraBoundRight = 200;
-    // The collision-box display mode, and the box lists drawn:
-    // "x y xscale yscale colour flip filled boxes", one per call.
-    int32_t clsnDisplay = 0;
-    std::vector<std::string> clsnDrawn;
+    // The palette effects of the stage background and of the whole screen.
+    PalFxEffect stagePalFx = {};
+    PalFxEffect screenPalFx = {};
+    // The game's afterimage pool: two trails made by the world.
+    AfterImage* afterImages = nullptr;
+    int32_t afterImageCount = 0;
+    // The collision-box display mode, and every box list drawn through
+    // debugDrawClsn: "x y xScale yScale colour flip filled boxes" (colour in
+    // hex), one per call.
+    int32_t clsnDisplayMode = 0;
+    std::vector<std::string> clsnDraws;
+    // The EnvColor fill as last set, and the game's persistent animations.
+    uint32_t envColour = 0;
+    int32_t envColorTime = 0;
+    int32_t envColorUnder = 0;
+    Pool<GameAnim>* gameAnims = nullptr;  // made by the world
+    // The fight screen's common effects and sounds; none until a test sets
+    // them (a loaded character's animations and sprites serve).
+    ActionSet* fightFxAnims = nullptr;
+    SpriteSet* fightFxSprites = nullptr;
+    float fightFxScale = 1.0f;
+    SndTable* commonSounds = nullptr;
 };
 
 // The game of real players: the game variables with a player table, two
@@ -176,8 +198,8 @@ public:
     void Release(int32_t slot, int32_t button);
     // The fight's player steps, n times: p2 choice, pause hold, auto-turn,
     // input step, AssertSpecial reset, PlayerTick (attackers first), binds,
-    // animation step, projectiles, hit pause countdown, screen positions and
-    // explods; then the game time advances.
+    // animation step, projectiles, hit pause countdown, collision pass,
+    // screen positions and explods; then the game time advances.
     void Tick(int32_t n = 1);
 
     CharData& Char(int32_t ch);
@@ -192,6 +214,7 @@ private:
     GameVars vars_;
     FakeGameState state_;
     CharacterImports savedImports_;
+    GraphicsImports savedGraphicsImports_;
     std::unique_ptr<CharData> chars_[2];
     ActionSetPtr anims_[2];
     StateDefTable states_[2];

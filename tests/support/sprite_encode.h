@@ -1,25 +1,11 @@
-// Small encoders for the three sprite compressions, so fixtures can store any
-// picture compressed. Each result begins with the u32 decoded size.
+// The sprite encoders of the authoring library, and a fuzz driver for the
+// decoders.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-using Pixels = std::vector<uint8_t>;
-
-// Any indices 0 to 255.
-std::string EncodeRle8(const Pixels& pixels);
-// Indices 0 to 31 only (the formats cannot hold more).
-std::string EncodeRle5(const Pixels& pixels);
-std::string EncodeLz5(const Pixels& pixels);
-
-// Compressed data for a code (2, 3, 4); the raw pixels for any other.
-std::string EncodeSprite(int compression, const Pixels& pixels);
-
-// The u32 decoded-size prefix alone, for hand-written packet streams.
-std::string DecodedSizePrefix(uint32_t size);
+#include "tools/authoring/sprite_encode.h"
 
 // One fuzz input through a decoder: the output is sized by the data's own
 // decoded size (capped at 1 MiB), so reads and writes past either end show.

@@ -138,14 +138,13 @@ TEST_F(HitApplyTest, FallsAndTheirValues) {
     EXPECT_EQ(g.yAccel, 0.4f);
     EXPECT_EQ(Shake().time, 6);
     EXPECT_EQ(Shake().ampl, 5.0f);
-    // The fall velocities count only with a down-bounce setting, which only
-    // a hit on a lying player gives.
-    EXPECT_EQ(g.fallXVel, kSCtrlUnset);
-    EXPECT_EQ(g.fallYVel, 0.0f);
+    EXPECT_EQ(g.fallXVel, 1.5f);
+    EXPECT_EQ(g.fallYVel, -3.0f);
     // An air.fall hit on an airborne defender charges the juggle points.
     EXPECT_EQ(TargetFindPlayer(p1_->targets, p2_)->juggle, 11);
     EXPECT_EQ(p1_->hitDef.juggleCost, 0);
 
+    // A player hit where it lies bounces only with down.bounce.
     p2_->stateType = kStateTypeLying;
     p2_->posY = 0.0f;
     Fire(p1_,
@@ -155,6 +154,11 @@ TEST_F(HitApplyTest, FallsAndTheirValues) {
     EXPECT_EQ(g.fallXVel, 1.5f);
     EXPECT_EQ(g.fallYVel, -3.0f);
     EXPECT_EQ(g.hitCount, 2);  // the combo goes on
+    Fire(p1_, "fall = 1\nfall.xvelocity = 1.5\nfall.yvelocity = -3\nair.velocity = -1, -2\n");
+    HitDefApply(p1_, p2_);
+    EXPECT_EQ(g.downBounce, 0);
+    EXPECT_EQ(g.fallXVel, kSCtrlUnset);
+    EXPECT_EQ(g.fallYVel, 0.0f);
 }
 
 TEST_F(HitApplyTest, AKillingGroundHit) {
@@ -457,6 +461,7 @@ TEST_F(HitApplyTest, ThrowsAndHitOnce) {
     Player* other = Add(4, 40.0f);
     TargetEntry e{};
     e.target = other;
+    e.targetId = other->id;
     PoolAdd(p1_->targets, e, 0, 0);
     Fire(p1_, "attr = S, NT\npausetime = 6, 6\n");
     HitDefApply(p1_, p2_);

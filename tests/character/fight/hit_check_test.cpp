@@ -115,6 +115,7 @@ TEST_F(HitCheckTest, EachTestCanStopAHit) {
          [](Player* a, Player* d) {
              TargetEntry e{};
              e.target = d;
+             e.targetId = d->id;
              e.juggle = 15;
              e.hitDefSerial = a->hitDef.serial;
              PoolAdd(a->targets, e, 0, 0);
@@ -127,6 +128,7 @@ TEST_F(HitCheckTest, EachTestCanStopAHit) {
          [](Player* a, Player* d) {
              TargetEntry e{};
              e.target = d;
+             e.targetId = d->id;
              e.juggle = 2;
              e.hitDefSerial = -5;
              PoolAdd(a->targets, e, 0, 0);
@@ -169,6 +171,7 @@ TEST_F(HitCheckTest, ChainsTeamsAndJuggleChecksThatPass) {
     Fire(p1_, "attr = S, NA\n");
     TargetEntry e{};
     e.target = p2_;
+    e.targetId = p2_->id;
     e.juggle = 2;
     PoolAdd(p1_->targets, e, 0, 0);
     p1_->hitDef.juggleCost = 2;

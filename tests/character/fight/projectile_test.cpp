@@ -1,11 +1,12 @@
 // Projectiles of the test fighter in flight: their motion, the ends of a
 // flight (time, screen edge, stage and height bounds), the ending
 // animations, pauses and hit pause, and what NumProj counts.
+#include "character/fight/projectile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "graphics/anim/anim_inst.h"
 #include "tests/character/fight/proj_scene.h"
@@ -58,7 +59,8 @@ TEST_F(ProjectileFlight, ItsFacingFollowsTheSignOfItsXVelocity) {
 }
 
 TEST_F(ProjectileFlight, RemoveTimeEndsTheFlightWhenTheStateTimeReachesIt) {
-    ASSERT_TRUE(Start(FiringStates(ProjectileKeys("projremovetime = 30\nprojremanim = 6020\nremvelocity = 1, 0"))));
+    ASSERT_TRUE(
+        Start(FiringStates(ProjectileKeys("projremovetime = 30\nprojremanim = 6020\nremvelocity = 1, 0"))));
     Fire(p1_);
     Projectile* pr = Proj(p1_);
     ASSERT_NE(pr, nullptr);
@@ -90,8 +92,10 @@ TEST(ProjectileEnding, AnEndingThatCannotPlayDeletesTheProjectileAtOnce) {
     for (const char* anim : {"-1", "6040", "6999"}) {
         SCOPED_TRACE(anim);
         ScriptWorld w;
-        int32_t ch = w.Load(ScriptChar().Anims(ProjAnims()).States(
-            FiringStates(ProjectileKeys(std::string("projremovetime = 3\nprojremanim = ") + anim))));
+        int32_t ch = w.Load(ScriptChar()
+                                .Anims(ProjAnims())
+                                .States(FiringStates(ProjectileKeys(
+                                    std::string("projremovetime = 3\nprojremanim = ") + anim))));
         ASSERT_GE(ch, 0);
         Player* p = w.Add(1, ch, 0.0f);
         w.Add(2, ch, 300.0f);
@@ -138,10 +142,10 @@ TEST_F(ProjectileFlight, StageAndHeightBoundsEndAFlightOnlyInItsDirection) {
         int32_t state;
     };
     const Row rows[] = {
-        {-350.0f, 0.0f, 0.5f, 0.0f, kProjFlying},   // left of the stage, moving right
+        {-350.0f, 0.0f, 0.5f, 0.0f, kProjFlying},     // left of the stage, moving right
         {-350.0f, 0.0f, -0.5f, 0.0f, kProjRemoving},  // moving left
-        {-300.0f, 0.0f, -0.5f, 0.0f, kProjFlying},  // inside
-        {0.0f, -150.0f, 0.0f, 0.5f, kProjFlying},   // above the top, moving down
+        {-300.0f, 0.0f, -0.5f, 0.0f, kProjFlying},    // inside
+        {0.0f, -150.0f, 0.0f, 0.5f, kProjFlying},     // above the top, moving down
         {0.0f, -150.0f, 0.0f, -0.5f, kProjRemoving},
         {0.0f, 50.0f, 0.0f, -0.5f, kProjFlying},  // below the bottom, moving up
         {0.0f, 50.0f, 0.0f, 0.5f, kProjRemoving},

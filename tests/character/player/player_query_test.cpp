@@ -34,7 +34,7 @@ TEST_F(PlayerQueryTest, TheNearestEnemyIsP2) {
     EXPECT_EQ(PlayerFindNearestEnemy(p1), c);
 
     // An attacking player keeps its target while it qualifies.
-    PoolAdd(p1->targets, TargetEntry{a, 0, 0, 0, 0, 0, 0}, 0, 0);
+    PoolAdd(p1->targets, TargetEntry{a, 0, 0, 0, 0, 0, 0, a->id}, 0, 0);
     p1->moveType = kMoveTypeAttack;
     EXPECT_EQ(PlayerFindNearestEnemy(p1), a);
     a->stateNo = 5150;
@@ -195,8 +195,8 @@ TEST_F(PlayerQueryTest, TargetsById) {
     Player* p4 = world_.Add(4, 1);
     p2->getHit.chainId = 5;
     p4->getHit.chainId = 6;
-    PoolAdd(p1->targets, TargetEntry{p2, 0, 0, 0, 0, 0, 0}, 0, 0);
-    PoolAdd(p1->targets, TargetEntry{p4, 0, 0, 0, 0, 0, 0}, 0, 0);
+    PoolAdd(p1->targets, TargetEntry{p2, 0, 0, 0, 0, 0, 0, p2->id}, 0, 0);
+    PoolAdd(p1->targets, TargetEntry{p4, 0, 0, 0, 0, 0, 0, p4->id}, 0, 0);
     EXPECT_EQ(TargetFindPlayer(p1->targets, p4)->target, p4);
     EXPECT_EQ(TargetFindPlayer(p1->targets, p1), nullptr);
     EXPECT_EQ(TargetFindById(p1->targets, 6)->target, p4);

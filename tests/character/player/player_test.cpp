@@ -191,7 +191,7 @@ TEST_F(PlayerTest, ResetEmptiesProjectilesTargetsAndRunTimeState) {
     Projectile proj{};
     proj.state = kProjFlying;
     PoolAdd(p->projectiles->pool, proj, 0, 0);
-    PoolAdd(p->targets, TargetEntry{q, 3, 1, 0, 0, 0, 0}, 0, 0);
+    PoolAdd(p->targets, TargetEntry{q, 3, 1, 0, 0, 0, 0, q->id}, 0, 0);
     p->ai.aiControlled = 1;
     p->ai.aiLevel = 7;
     p->p2 = q;
@@ -477,12 +477,12 @@ TEST_F(PlayerTest, DetachLeavesNoReferenceToThePlayer) {
     p2->customOwnerSlot = p1->slot;
     p2->customCommands = p1->commands;
     p2->commands = p1->commands;
-    PoolAdd(p2->targets, TargetEntry{p1, 3, 1, 0, 0, 0, 0}, 0, 0);
-    PoolAdd(p2->targets, TargetEntry{p3, 3, 1, 0, 0, 0, 0}, 0, 0);
+    PoolAdd(p2->targets, TargetEntry{p1, 3, 1, 0, 0, 0, 0, p1->id}, 0, 0);
+    PoolAdd(p2->targets, TargetEntry{p3, 3, 1, 0, 0, 0, 0, p3->id}, 0, 0);
     p3->bindTarget = p1;
     p3->bindTime = 5;
     p3->getHit.binder = p1;
-    PoolAdd(p1->targets, TargetEntry{p2, 3, 1, 0, 0, 0, 0}, 0, 0);
+    PoolAdd(p1->targets, TargetEntry{p2, 3, 1, 0, 0, 0, 0, p2->id}, 0, 0);
 
     EXPECT_EQ(PlayerDetach(p1), 1);
     EXPECT_EQ(helper->active, 0) << "its helpers are destroyed";

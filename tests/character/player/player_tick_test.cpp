@@ -200,7 +200,7 @@ TEST_F(PlayerTickTest, TheBinderLinkLastsWhileTheBinderHoldsThePlayer) {
             if (targets->IsUsed(s)) PoolRemove(targets, s);
     };
     for (const auto& c : cases) {
-        PoolAdd(q_->targets, TargetEntry{p_, 15, 0, 0, 0, 1, 1}, 0, p_->id);
+        PoolAdd(q_->targets, TargetEntry{p_, 15, 0, 0, 0, 1, 1, p_->id}, 0, p_->id);
         q_->active = 1;
         q_->lastTick = w_.Vars().gameTime;
         c.change(q_);
@@ -496,7 +496,7 @@ TEST_F(PlayerTickTest, KnockOutUnlessNoKoIsAsserted) {
 
     p_->var[5] = 0;
     p_->ctrl = 1;
-    PoolAdd(p_->targets, TargetEntry{q_, 15, 0, 0, 0, 0, 0}, 0, q_->id);
+    PoolAdd(p_->targets, TargetEntry{q_, 15, 0, 0, 0, 0, 0, q_->id}, 0, q_->id);
     w_.Tick();
     EXPECT_EQ(p_->alive, 0);
     EXPECT_EQ(p_->ctrl, 0);
@@ -702,7 +702,7 @@ TEST_F(PlayerTickTest, BoundTargetsFollowTheirHolder) {
     p_->velX = 1.0f;
     PlayerTurn(p_);
     q_->getHit.xOff = 5.0f;
-    PoolAdd(p_->targets, TargetEntry{q_, 15, 0, 30, -5, 2, 0}, 0, q_->id);
+    PoolAdd(p_->targets, TargetEntry{q_, 15, 0, 30, -5, 2, 0, q_->id}, 0, q_->id);
     TargetEntry* e = PoolFirst(p_->targets);
     PlayerTick(p_);
     EXPECT_EQ(e->bound, 2);

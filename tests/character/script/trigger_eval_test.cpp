@@ -100,7 +100,7 @@ protected:
         p2_->getHit.chainId = 5;
 
         // p1 hit p2: p2 is p1's target with hit id 5.
-        PoolAdd(p1_->targets, TargetEntry{p2_, 15, 1, 0, 0, 0, 0}, 0, 0);
+        PoolAdd(p1_->targets, TargetEntry{p2_, 15, 1, 0, 0, 0, 0, p2_->id}, 0, 0);
 
         // Projectiles: id 3 flying, id 4 removing; the last contact was a hit of 3.
         Projectile proj{};

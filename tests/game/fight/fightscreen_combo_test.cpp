@@ -73,7 +73,7 @@ TEST_F(FightComboTest, KeepAliveWhileATargetIsHit) {
     Player* free = w_.AddPlayer(4);
     p->targets = PoolCreate<TargetEntry>(4);
     ASSERT_NE(p->targets, nullptr);
-    auto add = [&](Player* t) { PoolAdd(p->targets, TargetEntry{t, 0, 0, 0, 0, 0, 0}, 0, t->slot); };
+    auto add = [&](Player* t) { PoolAdd(p->targets, TargetEntry{t, 0, 0, 0, 0, 0, 0, t->id}, 0, t->slot); };
     p->comboHits = 5;
     add(free);
     add(hit);

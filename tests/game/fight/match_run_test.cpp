@@ -40,6 +40,23 @@ void FreeTable() {
     SelectVarsFree();
 }
 
+// The match log's entries of rounds 1 to count of match 1, alike but for their
+// number: player 1 at full life, player 2 with life2, no power.
+std::string RoundEntries(int32_t count, int32_t winner, const char* timeLeft, const std::string names[2],
+                         int32_t life2) {
+    std::string out;
+    for (int32_t n = 1; n <= count; ++n) {
+        char entry[512];
+        std::snprintf(entry, sizeof entry,
+                      "[Match 1 Round %d]\nwinningteam = %d\ntimeleft = %s\n"
+                      "p1.name = %s\np1.life = 1000\np1.power = 0\n"
+                      "p2.name = %s\np2.life = %d\np2.power = 0\n\n",
+                      n, winner, timeLeft, names[0].c_str(), names[1].c_str(), life2);
+        out += entry;
+    }
+    return out;
+}
+
 class MatchRunTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -56,8 +73,25 @@ protected:
         Game->unthrottled = 1;
         RandSeedGlobal(11);
         f.matchSeed = 5;
+        // The world's two characters stand in the cache, so the match set-up
+        // makes its players from them.
+        for (int32_t c = 0; c < 2; ++c) Cache(c, c);
     }
-    void TearDown() override { FreeTable(); }
+    void TearDown() override {
+        // They belong to the world, not to the cache.
+        CharTable& table = *Game->charTable;
+        for (CharSlot& slot : table.slots) slot = CharSlot{};
+        table.loaded = 0;
+        FreeTable();
+    }
+    // The world's character ch as the cached character of table entry index.
+    void Cache(int32_t index, int32_t ch) {
+        CharTable& table = *Game->charTable;
+        CharData& data = w_.Script().Char(ch);
+        data.charIndex = index;
+        if (!table.slots[size_t(index)].charData) ++table.loaded;
+        table.slots[size_t(index)].charData = &data;
+    }
 
     RoundWorld w_;
 };
@@ -74,16 +108,7 @@ TEST_F(MatchRunTest, AMatchOfTimeOversRunsToItsEndAndLogsEveryRound) {
     EXPECT_EQ(r.roundNo, 3);
     EXPECT_EQ(Game->players[1], nullptr) << "the players are gone with the match";
 
-    std::string round;
-    for (int32_t n = 1; n <= 3; ++n) {
-        char entry[512];
-        std::snprintf(entry, sizeof entry,
-                      "[Match 1 Round %d]\nwinningteam = 0\ntimeleft = 0.00\n"
-                      "p1.name = %s\np1.life = 1000\np1.power = 0\n"
-                      "p2.name = %s\np2.life = 1000\np2.power = 0\n\n",
-                      n, names[0].c_str(), names[1].c_str());
-        round += entry;
-    }
+    const std::string round = RoundEntries(3, 0, "0.00", names, 1000);
     EXPECT_EQ(ReadFile("match.log"),
               "[Match 1]\n"
               "totalmatches = 3\n"
@@ -348,6 +373,7 @@ TEST_F(MatchRunTest, AMatchOfKnockOutsLogsItsWinner) {
     const int32_t drained = w_.Script().Load(ScriptChar().States(
         "[Statedef -2]\n[State -2, drain]\ntype = LifeAdd\ntrigger1 = RoundState = 2\nvalue = -10\n"));
     ASSERT_GE(drained, 0);
+    Cache(1, drained);
     PlayerFree(w_.P(2));
     Game->players[2] = nullptr;
     Player* p2 = w_.Script().Add(2, drained, 140.0f);
@@ -356,16 +382,7 @@ TEST_F(MatchRunTest, AMatchOfKnockOutsLogsItsWinner) {
     EXPECT_EQ(GameRunMatch(), 1) << ErrorMessage.c_str();
     EXPECT_EQ(w_.Round().matchWinner, 1);
     EXPECT_EQ(w_.Round().roundNo, 2);
-    std::string rounds;
-    for (int32_t n = 1; n <= 2; ++n) {
-        char entry[512];
-        std::snprintf(entry, sizeof entry,
-                      "[Match 1 Round %d]\nwinningteam = 1\ntimeleft = 98.30\n"
-                      "p1.name = %s\np1.life = 1000\np1.power = 0\n"
-                      "p2.name = %s\np2.life = 0\np2.power = 0\n\n",
-                      n, names[0].c_str(), names[1].c_str());
-        rounds += entry;
-    }
+    const std::string rounds = RoundEntries(2, 1, "98.30", names, 0);
     EXPECT_EQ(
         ReadFile(dir_.path() + "/match.log"),
         "[Match 1]\ntotalmatches = 3\nteam1.1 = Kaede\nteam2.1 = Bruno\nstage = " + stage + "\n\n" + rounds);
