@@ -6,6 +6,7 @@
 #include <string>
 
 #include "character/script/expr.h"
+#include "character/sctrl/effect_spec.h"
 #include "character/sctrl/hitdef_spec.h"
 
 struct CharData;
@@ -47,9 +48,10 @@ struct ProjectileSpec {
     Expr accelY;
     Expr projScaleX;  // 1, 1
     Expr projScaleY;
-    Expr superMoveTime;  // 0
-    Expr pauseMoveTime;  // 0
+    Expr superMoveTime;  // float, 0; truncated when evaluated
+    Expr pauseMoveTime;
     HitDefSpec hitDef;
+    AfterImageSpec* afterImage;  // owned; null without an "afterimage.time" key
 };
 
 constexpr int kHelperNameMax = 47;

@@ -18,6 +18,7 @@
 #include "character/sctrl/sctrl_families.h"
 #include "character/sctrl/sctrl_parse.h"
 #include "character/sctrl/state_owner.h"
+#include "graphics/effect/afterimage.h"
 #include "graphics/render/render_target.h"
 #include "services/core/error.h"
 #include "services/core/error_state.h"
@@ -127,7 +128,9 @@ bool ReadProjectileKeys(Reader& r, ProjectileSpec& s) {
         !r.FloatPair("accel", &s.accelX, &s.accelY, 0.0f) ||
         !r.FloatPair("projscale", &s.projScaleX, &s.projScaleY, 1.0f))
         return false;
-    return r.Int("supermovetime", &s.superMoveTime, 0) && r.Int("pausemovetime", &s.pauseMoveTime, 0);
+    // Evaluated as floats and truncated.
+    return r.Float("supermovetime", &s.superMoveTime, 0.0f) &&
+           r.Float("pausemovetime", &s.pauseMoveTime, 0.0f);
 }
 
 bool ReadHelperType(Reader& r, HelperSpec& s) {
@@ -267,6 +270,17 @@ int SCtrlProjectileParse(ProjectileSpec* spec, CharData* charData, TextParser* p
         ErrorMessage.Append("\nError parsing Hitdef of projectile");
         return 0;
     }
+    if (!TPGetValue(parser, "afterimage.time")) return 1;
+    spec->afterImage = new (std::nothrow) AfterImageSpec{};
+    if (!spec->afterImage) {
+        OutOfMemoryFlag = 1;
+        ErrorMessage.Set("Out of memory");
+        return 0;
+    }
+    if (!SCtrlAfterImageParse(spec->afterImage, parser, charData, "afterimage.")) {
+        ErrorMessage.Append("\nError parsing Afterimage of projectile");
+        return 0;
+    }
     return 1;
 }
 
@@ -308,7 +322,18 @@ int32_t SCtrlProjectileApply(Player* p, const ProjectileSpec* spec, PlayerRelati
     // The projectile draws with the launching player's sprites and palette.
     if (p->anim) r.anim = *p->anim;
     r.anim.layer = p->anim ? p->anim->layer : nullptr;
-    return ProjAdd(poolOwner ? poolOwner->projectiles : nullptr, &r, action);
+    ProjList* list = poolOwner ? poolOwner->projectiles : nullptr;
+    int32_t slot = ProjAdd(list, &r, action);
+    if (slot < 0 || !s.afterImage) return slot;
+    Projectile& launched = *list->pool->At(slot);
+    if (!launched.afterImage) {
+        AfterImage* trail = CharAfterImageFindUnused();
+        if (!trail) return slot;
+        trail->owner = &launched;
+        launched.afterImage = trail;
+    }
+    SCtrlAfterImageApply(p, launched.afterImage, &launched.anim, s.afterImage);
+    return slot;
 }
 
 void SCtrlProjectileFree(ProjectileSpec* spec) {
@@ -348,6 +373,9 @@ void SCtrlProjectileFree(ProjectileSpec* spec) {
                     &s.pauseMoveTime})
         ExprFree(e);
     SCtrlHitDefFree(&s.hitDef);
+    if (s.afterImage) SCtrlAfterImageFree(s.afterImage);
+    delete s.afterImage;
+    s.afterImage = nullptr;
 }
 
 void SCtrlHelperFree(HelperSpec* spec) {

@@ -9,6 +9,7 @@
 
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
+#include "graphics/anim/anim_inst.h"
 #include "tests/support/air_text.h"
 #include "tests/support/script_world.h"
 #include "tests/support/test_character.h"
@@ -61,6 +62,11 @@ inline Projectile* ProjAt(const Player* owner, int n = 0) {
         if (n-- == 0) found = &p;
     });
     return found;
+}
+
+// The action number the projectile's animation plays, or -1.
+inline int32_t ProjActionNo(const Projectile& p) {
+    return AnimInstAction(&p.anim) ? p.anim.actionSet->actions->Slot(p.anim.actionSlot).key : -1;
 }
 
 class ProjScene : public ::testing::Test {

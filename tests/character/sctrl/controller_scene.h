@@ -19,6 +19,14 @@ struct ControllerScene {
     std::string console;  // the warnings of the tick
 };
 
+// Set-ups the rows share: none, and the player facing left towards its
+// opponent, so that the fight's auto-turn keeps it so.
+inline void ControllerNothing(ControllerScene&) {}
+inline void ControllerFacingLeft(ControllerScene& s) {
+    PlayerTurn(s.p);
+    s.q->posX = -100.0f;
+}
+
 // The state every scene starts in: standing, without physics, so nothing
 // but the controller moves the player.
 inline std::string ControllerState(const std::string& controller) {

@@ -15,13 +15,8 @@ using Scene = ControllerScene;
 
 using Row = ControllerRow;
 
-void Nothing(Scene&) {}
-
-// Facing left, towards its opponent, so the fight's auto-turn keeps it so.
-void FacingLeft(Scene& s) {
-    PlayerTurn(s.p);
-    s.q->posX = -100.0f;
-}
+constexpr auto Nothing = ControllerNothing;
+constexpr auto FacingLeft = ControllerFacingLeft;
 
 // Past its state's entry, being hit: the get-hit values stay for the tick.
 void BeingHit(Scene& s) {
