@@ -16,6 +16,7 @@
 #include "character/sctrl/statedef.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
+#include "game/fight/match.h"
 #include "game/fight/stage.h"
 #include "game/main/startup.h"
 #include "game/screens/motif.h"
@@ -110,6 +111,7 @@ protected:
     }
     void TearDown() override {
         for (CharData* cd : loaded_) CharFree(cd);
+        if (stageLoaded_) GameUnloadMatch();
         if (Game) GameDeinit(menuMode_);
         LogReset();
     }
@@ -129,6 +131,13 @@ protected:
     ContentInstall install_;
     int32_t menuMode_ = 0;
     std::vector<CharData*> loaded_;
+    bool stageLoaded_ = false;
+
+    int LoadStage() {
+        Fight()->stagePath = "stages/bridge.def";
+        stageLoaded_ = true;
+        return StageLoad();
+    }
 };
 
 TEST_F(ContentTest, EveryFileLoadsAndNothingComplains) {
@@ -156,8 +165,7 @@ TEST_F(ContentTest, EveryFileLoadsAndNothingComplains) {
     ASSERT_FALSE(select->stages.empty());
     EXPECT_EQ(select->stages[0].path, "stages/bridge.def");
 
-    Fight()->stagePath = "stages/bridge.def";
-    ASSERT_EQ(StageLoad(), 1) << ErrorMessage.c_str();
+    ASSERT_EQ(LoadStage(), 1) << ErrorMessage.c_str();
     ASSERT_NE(Fight()->stageBg, nullptr);
 
     for (const Fighter& f : kFighters) {
@@ -174,8 +182,7 @@ TEST_F(ContentTest, EveryFileLoadsAndNothingComplains) {
 }
 
 TEST_F(ContentTest, TheStageHasAParallaxFloorAnAnimatedElementAndItsMusic) {
-    Fight()->stagePath = "stages/bridge.def";
-    ASSERT_EQ(StageLoad(), 1) << ErrorMessage.c_str();
+    ASSERT_EQ(LoadStage(), 1) << ErrorMessage.c_str();
     const BgSet* bg = Fight()->stageBg;
     ASSERT_NE(bg, nullptr);
     int parallax = 0, anim = 0;
