@@ -19,9 +19,10 @@ namespace {
 // A fireball at mid height: 5 units (10 game units) a tick, attribute S, NP,
 // guarded standing or in the air.
 std::string Fireball(const std::string& more = "") {
-    return ProjectileKeys("offset = 0, -30\nvelocity = 5, 0\nattr = S, NP\ndamage = 30, 6\n"
-                          "guardflag = MA\npausetime = 4, 6\nprojhitanim = 6010\nprojcancelanim = 6030\n" +
-                          more);
+    return ProjectileKeys(
+        "offset = 0, -30\nvelocity = 5, 0\nattr = S, NP\ndamage = 30, 6\n"
+        "guardflag = MA\npausetime = 4, 6\nprojhitanim = 6010\nprojcancelanim = 6030\n" +
+        more);
 }
 
 class ProjHitTest : public ProjScene {
@@ -139,7 +140,8 @@ TEST_F(ProjHitTest, AJuggleCostIsChargedOnlyWhenGiven) {
     for (const char* juggle : {"", "air.juggle = 5\n"}) {
         SCOPED_TRACE(juggle);
         ScriptWorld w;
-        int32_t ch = w.Load(ScriptChar().Anims(ProjAnims()).States(FiringStates(Fireball(std::string(juggle) + "fall = 1"))));
+        int32_t ch = w.Load(
+            ScriptChar().Anims(ProjAnims()).States(FiringStates(Fireball(std::string(juggle) + "fall = 1"))));
         ASSERT_GE(ch, 0);
         Player* p1 = w.Add(1, ch, 0.0f);
         Player* p2 = w.Add(2, ch, 100.0f);
@@ -155,12 +157,13 @@ TEST_F(ProjHitTest, AJuggleCostIsChargedOnlyWhenGiven) {
 TEST_F(ProjHitTest, AHitDefWithHitFlagPBreaksOneProjectile) {
     // p1 swings in state 300 (the fireball's boxes, with an attack box);
     // two of p2's projectiles lie on it.
-    ASSERT_TRUE(Start(FiringStates(Fireball("velocity = 0, 0\nprojremanim = 6020\nguardsound = 6, 0"),
-                                   "[Statedef 300]\ntype = S\nmovetype = A\nphysics = N\nanim = 6000\n"
-                                   "[State 300]\ntype = HitDef\ntrigger1 = Time = 0\nattr = S, NA\n"
-                                   "hitflag = MAFP\np1stateno = 310\n"
-                                   "[Statedef 310]\ntype = S\nphysics = N\n[State 310]\ntype = Null\ntrigger1 = 0\n"),
-                      0.0f, 300.0f));
+    ASSERT_TRUE(
+        Start(FiringStates(Fireball("velocity = 0, 0\nprojremanim = 6020\nguardsound = 6, 0"),
+                           "[Statedef 300]\ntype = S\nmovetype = A\nphysics = N\nanim = 6000\n"
+                           "[State 300]\ntype = HitDef\ntrigger1 = Time = 0\nattr = S, NA\n"
+                           "hitflag = MAFP\np1stateno = 310\n"
+                           "[Statedef 310]\ntype = S\nphysics = N\n[State 310]\ntype = Null\ntrigger1 = 0\n"),
+              0.0f, 300.0f));
     Fire(p2_);
     Fire(p2_);
     Projectile* a = Proj(p2_);
@@ -193,8 +196,10 @@ TEST_F(ProjHitTest, ProjectilesCancelEachOtherByPriority) {
     for (const CancelRow& r : rows) {
         SCOPED_TRACE(testing::Message() << r.priority1 << " vs " << r.priority2);
         ScriptWorld w;
-        int32_t ch = w.Load(ScriptChar().Anims(ProjAnims()).States(FiringStates(
-            Fireball("projpriority = var(1)\nprojhits = var(2)\nvelocity = 0, 0"))));
+        int32_t ch = w.Load(
+            ScriptChar()
+                .Anims(ProjAnims())
+                .States(FiringStates(Fireball("projpriority = var(1)\nprojhits = var(2)\nvelocity = 0, 0"))));
         ASSERT_GE(ch, 0);
         Player* p1 = w.Add(1, ch, 0.0f);
         Player* p2 = w.Add(2, ch, 300.0f);
@@ -219,8 +224,8 @@ TEST_F(ProjHitTest, ProjectilesCancelEachOtherByPriority) {
 }
 
 TEST_F(ProjHitTest, AProjectileWithoutAttrNeverHitsButCancels) {
-    ASSERT_TRUE(Start(FiringStates(ProjectileKeys("offset = 0, -30\nvelocity = 0, 0\nprojcancelanim = 6030")), 0.0f,
-                      100.0f));
+    ASSERT_TRUE(Start(FiringStates(ProjectileKeys("offset = 0, -30\nvelocity = 0, 0\nprojcancelanim = 6030")),
+                      0.0f, 100.0f));
     Fire(p1_);
     Fire(p2_);
     Projectile* a = Proj(p1_);

@@ -161,14 +161,16 @@ TEST_F(ProjShadowTest, TheFadeRangeThinsAShadowWithHeight) {
     // Halfway through the range: the colour at half strength, 30 below the floor.
     p.posY = -30.0f;
     ExpectSame([&] { DrawShadows(); },
-               [&] { BlitShadowScaled(sprites_, 0, 20, 70, 1.0f, -1.0f, Rgb565Scale(0x4208, 128)); }, "halfway");
+               [&] { BlitShadowScaled(sprites_, 0, 20, 70, 1.0f, -1.0f, Rgb565Scale(0x4208, 128)); },
+               "halfway");
 }
 
 TEST_F(ProjShadowTest, AReflectionMirrorsTheFrameAboutTheFloor) {
     reflection_ = 256;
     Launch(20.0f, 40.0f, -1);  // the stage's colour 0: the shadow itself draws nothing
     ExpectSame([&] { DrawShadows(); },
-               [&] { BlitAddAlphaRotatedUnit(sprites_, 0, 20, 40, 0.0f, 1.0f, -1.0f, 256, 0); }, "reflection");
+               [&] { BlitAddAlphaRotatedUnit(sprites_, 0, 20, 40, 0.0f, 1.0f, -1.0f, 256, 0); },
+               "reflection");
 }
 
 TEST_F(ProjDrawTest, TheDebugDisplayDrawsBodyThenAttackBoxes) {
@@ -178,8 +180,8 @@ TEST_F(ProjDrawTest, TheDebugDisplayDrawsBodyThenAttackBoxes) {
     static int32_t* Mode;
     Mode = &mode;
     CharacterImport.clsnDisplayMode = [] { return *Mode; };
-    CharacterImport.debugDrawClsn = [](const ClsnList* list, int32_t x, int32_t y, float, float, uint32_t colour,
-                                       int32_t flip, int32_t filled) {
+    CharacterImport.debugDrawClsn = [](const ClsnList* list, int32_t x, int32_t y, float, float,
+                                       uint32_t colour, int32_t flip, int32_t filled) {
         ClsnDraws->push_back({x, y, int32_t(colour), flip, filled, list ? list->boxCount : 0});
     };
     Projectile& p = Launch(20.0f, 40.0f);

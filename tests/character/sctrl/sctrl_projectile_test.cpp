@@ -81,10 +81,10 @@ TEST(ProjectileController, ValuesAndTheirWarnings) {
              EXPECT_EQ(Launched(s).removeOnHit, 0);
              EXPECT_EQ(Launched(s).removeTime, 45);
          }},
-        {"type = Projectile\nprojremovetime = -5", Nothing, [](Scene& s) { EXPECT_EQ(Launched(s).removeTime, 1); },
-         "illegal projremovetime"},
-        {"type = Projectile\nprojmisstime = -1", Nothing, [](Scene& s) { EXPECT_EQ(Launched(s).missTime, 2); },
-         "negative projectile miss time"},
+        {"type = Projectile\nprojremovetime = -5", Nothing,
+         [](Scene& s) { EXPECT_EQ(Launched(s).removeTime, 1); }, "illegal projremovetime"},
+        {"type = Projectile\nprojmisstime = -1", Nothing,
+         [](Scene& s) { EXPECT_EQ(Launched(s).missTime, 2); }, "negative projectile miss time"},
         {"type = Projectile\nprojhits = -1", Nothing, [](Scene& s) { EXPECT_EQ(Launched(s).hitsLeft, 1); },
          "negative # of projectile hits"},
         {"type = Projectile\nprojhits = 3\nprojpriority = 5\nprojsprpriority = -2", Nothing,
@@ -107,13 +107,14 @@ TEST(ProjectileController, ValuesAndTheirWarnings) {
          }},
         {"type = Projectile\nprojhitanim = -5", Nothing, [](Scene& s) { EXPECT_EQ(Launched(s).hitAnim, -1); },
          "illegal projhit actionid"},
-        {"type = Projectile\nprojremanim = -2", Nothing, [](Scene& s) { EXPECT_EQ(Launched(s).removeAnim, -1); },
-         "illegal projremove actionid"},
+        {"type = Projectile\nprojremanim = -2", Nothing,
+         [](Scene& s) { EXPECT_EQ(Launched(s).removeAnim, -1); }, "illegal projremove actionid"},
         {"type = Projectile\nprojcancelanim = -9", Nothing,
          [](Scene& s) { EXPECT_EQ(Launched(s).cancelAnim, -1); }, "illegal projcancel actionid"},
-        {"type = Projectile\nprojanim = 5", Nothing, [](Scene& s) { EXPECT_EQ(ProjActionNo(Launched(s)), 5); }},
-        {"type = Projectile\nprojanim = -2", Nothing, [](Scene& s) { EXPECT_EQ(ProjActionNo(Launched(s)), 0); },
-         "illegal projanim"},
+        {"type = Projectile\nprojanim = 5", Nothing,
+         [](Scene& s) { EXPECT_EQ(ProjActionNo(Launched(s)), 5); }},
+        {"type = Projectile\nprojanim = -2", Nothing,
+         [](Scene& s) { EXPECT_EQ(ProjActionNo(Launched(s)), 0); }, "illegal projanim"},
         {"type = Projectile\npausemovetime = 2.7\nsupermovetime = 3", Nothing,
          [](Scene& s) {
              EXPECT_EQ(Launched(s).pauseMoveTime, 2);
@@ -125,7 +126,8 @@ TEST(ProjectileController, ValuesAndTheirWarnings) {
 
 TEST(ProjectileController, ShadowColours) {
     const Row rows[] = {
-        {"type = Projectile\nprojshadow = 0, 0, 0", Nothing, [](Scene& s) { EXPECT_EQ(Launched(s).shadowColour, 0); }},
+        {"type = Projectile\nprojshadow = 0, 0, 0", Nothing,
+         [](Scene& s) { EXPECT_EQ(Launched(s).shadowColour, 0); }},
         {"type = Projectile\nprojshadow = -1, 0, 0", Nothing,
          [](Scene& s) { EXPECT_EQ(Launched(s).shadowColour, -1); }},
         {"type = Projectile\nprojshadow = 255, 255, 255", Nothing,
@@ -141,7 +143,8 @@ TEST(ProjectileController, ShadowColours) {
 TEST(ProjectileController, MotionInTheFightersUnitsAndFacing) {
     const Row rows[] = {
         // Facing left: x values mirror; it has moved one tick.
-        {"type = Projectile\nvelocity = 3, 1\nremvelocity = 2, -1\naccel = 0.5, 0.25\nvelmul = 1, 0.5", FacingLeft,
+        {"type = Projectile\nvelocity = 3, 1\nremvelocity = 2, -1\naccel = 0.5, 0.25\nvelmul = 1, 0.5",
+         FacingLeft,
          [](Scene& s) {
              const Projectile& r = Launched(s);
              EXPECT_EQ(r.facing, -1);
@@ -213,7 +216,8 @@ TEST(ProjectileController, StartPositionByPosType) {
         // Without a p2 (gametype "m") it starts at the player.
         {"type = Projectile\npostype = p2\noffset = 5, 0",
          [](Scene& s) { s.world->Vars().settings.gameType = kGameTypeM; },
-         [](Scene& s) { EXPECT_FLOAT_EQ(Launched(s).posX, 10.0f); }, "tried to use relative pos of non-existent p2"},
+         [](Scene& s) { EXPECT_FLOAT_EQ(Launched(s).posX, 10.0f); },
+         "tried to use relative pos of non-existent p2"},
     };
     RunControllerRows(rows);
 }
@@ -228,7 +232,7 @@ TEST(ProjectileController, TheHitDefinitionIsTheProjectilesOwn) {
              EXPECT_EQ(h.damageHit, 30);
              EXPECT_EQ(h.damageGuard, 10);
              EXPECT_EQ(h.guardDist, 50);
-             EXPECT_EQ(h.juggleCost, 3);  // air.juggle counts in projectiles
+             EXPECT_EQ(h.juggleCost, 3);        // air.juggle counts in projectiles
              EXPECT_EQ(s.p->hitDef.active, 0);  // the player's own stays as it was
          }},
         // The damage takes the player's attack multiplier.
