@@ -201,6 +201,17 @@ int32_t CharStageRightBound() {
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote) {
     if (CharacterImport.victoryQuoteSet) CharacterImport.victoryQuoteSet(team, lineup, member, quote);
 }
+AfterImage* CharAfterImageFindUnused() {
+    return Call(CharacterImport.afterImageFindUnused, static_cast<AfterImage*>(nullptr));
+}
+int32_t CharClsnDisplayMode() {
+    return Call(CharacterImport.clsnDisplayMode, 0);
+}
+void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
+                       uint32_t colour, int32_t flip, int32_t filled) {
+    if (CharacterImport.debugDrawClsn)
+        CharacterImport.debugDrawClsn(list, x, y, xScale, yScale, colour, flip, filled);
+}
 void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under) {
     if (CharacterImport.envColorSet) CharacterImport.envColorSet(colour, time, under);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 struct ActionSet;
+struct AfterImage;
+struct ClsnList;
 struct ExplodPool;
 struct PalFxEffect;
 struct ShakeRecord;
@@ -103,6 +105,13 @@ struct CharacterImports {
     int32_t (*stageRightBound)();
     void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 
+    // The first free trail of the game's afterimage pool, or null.
+    AfterImage* (*afterImageFindUnused)();
+    // The collision-box display: its mode (0 off, 1 outlines, 2 filled) and
+    // the drawer of one box list at (x, y), mirrored by flip bit 0.
+    int32_t (*clsnDisplayMode)();
+    void (*debugDrawClsn)(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
+                          uint32_t colour, int32_t flip, int32_t filled);
     // The EnvColor fill of the game: an RGB565 colour, its ticks (-1 for
     // ever) and whether it goes under the players; and the game's persistent
     // animations, which GameMakeAnim adds to.
@@ -183,5 +192,9 @@ PalFxEffect* CharScreenPalFx();
 int32_t CharStageLeftBound();
 int32_t CharStageRightBound();
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);
+AfterImage* CharAfterImageFindUnused();
+int32_t CharClsnDisplayMode();
+void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,
+                       uint32_t colour, int32_t flip, int32_t filled);
 void CharEnvColorSet(uint32_t colour, int32_t time, int32_t under);
 Pool<GameAnim>* CharGameAnims();

@@ -203,6 +203,12 @@ PalFxEffect* ScreenPalFxEffect() {
 int32_t AutoTurn() {
     return Fight() ? F().stage.autoTurn : 0;
 }
+AfterImage* FreeAfterImage() {
+    return Fight() ? AfterImagePoolFindUnused(F().afterImages) : nullptr;
+}
+int32_t ClsnDisplayMode() {
+    return Fight() ? F().clsnDisplay : 0;
+}
 
 }  // namespace
 
@@ -261,6 +267,10 @@ void GameInstallImports() {
     c.teamRoundsWon = RoundsWon;
     c.stageBgPalFx = StageBgPalFx;
     c.screenPalFx = ScreenPalFxEffect;
+    c.afterImageFindUnused = FreeAfterImage;
+    c.clsnDisplayMode = ClsnDisplayMode;
+    // The collision boxes are drawn by DebugDrawClsn once the in-fight debug
+    // display exists (debugDrawClsn stays empty until then).
 
     GraphicsImports& g = GraphicsImport;
     g.cameraOriginX = CameraOriginX;

@@ -87,7 +87,7 @@ void SprLayerDraw(SpriteLayer* layer) {
 void SprLayerClear(SpriteLayer* layer) {
     if (!layer || !layer->draws) return;
     Pool<LayerDraw>* pool = layer->draws;
+    // The order keeps its room: only its first usedCount entries are read.
     for (int32_t i = pool->firstUsed; pool->usedCount > 0 && i <= pool->lastUsed; ++i)
         if (pool->IsUsed(i)) PoolRemove(pool, i);
-    layer->order.clear();
 }

@@ -1,6 +1,7 @@
 #include "tests/support/script_world.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "character/ai/ai_hint.h"
 #include "character/char/charload.h"
@@ -16,7 +17,9 @@
 #include "character/sctrl/sctrl.h"
 #include "graphics/anim/anim.h"
 #include "graphics/anim/anim_inst.h"
+#include "graphics/anim/clsn.h"
 #include "graphics/anim/game_anim.h"
+#include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/sprite/sprite_set.h"
 #include "services/core/error_state.h"
@@ -175,6 +178,21 @@ void InstallFakeGame() {
         State->victoryQuotes.push_back(std::to_string(team) + " " + std::to_string(lineup) + " " +
                                        std::to_string(member) + " " + std::to_string(quote));
     };
+    im.afterImageFindUnused = []() -> AfterImage* {
+        for (int32_t i = 0; i < State->afterImageCount; ++i)
+            if (!State->afterImages[i].owner) return &State->afterImages[i];
+        return nullptr;
+    };
+    im.stageBgPalFx = [] { return &State->stagePalFx; };
+    im.screenPalFx = [] { return &State->screenPalFx; };
+    im.clsnDisplayMode = [] { return State->clsnDisplayMode; };
+    im.debugDrawClsn = [](const ClsnList* list, int32_t x, int32_t y, float xs, float ys, uint32_t colour,
+                          int32_t flip, int32_t filled) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%d %d %g %g %x %d %d %d", x, y, double(xs), double(ys), colour,
+                      flip, filled, list ? list->boxCount : 0);
+        State->clsnDraws.push_back(text);
+    };
     im.envColorSet = [](uint32_t colour, int32_t time, int32_t under) {
         State->envColour = colour;
         State->envColorTime = time;
@@ -251,6 +269,9 @@ ScriptWorld::ScriptWorld(int32_t helperMax)
     vars_.console = TextRingCreate(8);
     vars_.gameTime = 100;
     state_.explods = ExplodPoolCreate(8, nullptr);
+    state_.afterImageCount = 2;
+    state_.afterImages = new AfterImage[size_t(state_.afterImageCount)];
+    for (int32_t i = 0; i < state_.afterImageCount; ++i) AfterImageInit(&state_.afterImages[i]);
     vars_.settings.helperMax = helperMax;
     vars_.slotCount = kPlayerRootSlots + helperMax;
     vars_.players.assign(size_t(vars_.slotCount) + 1, nullptr);
@@ -293,6 +314,8 @@ ScriptWorld::~ScriptWorld() {
     }
     ExprTriggerEval = nullptr;
     ExplodPoolFree(state_.explods);
+    for (int32_t i = 0; i < state_.afterImageCount; ++i) AfterImageFree(&state_.afterImages[i]);
+    delete[] state_.afterImages;
     GameAnimArrayFree(state_.gameAnims);
     TextRingFree(vars_.console);
     Game = nullptr;

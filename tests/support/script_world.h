@@ -39,6 +39,7 @@
 #include "character/imports.h"
 #include "character/script/expr_eval.h"
 #include "character/sctrl/statedef.h"
+#include "graphics/effect/pal_list.h"
 #include "graphics/imports.h"
 #include "services/core/gamevars.h"
 #include "tests/support/air_text.h"
@@ -71,6 +72,7 @@ struct FakeWorld {
 // ids on the shared stack as the real evaluator does. Null uninstalls.
 void FakeWorldInstall(FakeWorld* world);
 
+struct AfterImage;
 struct ExplodPool;
 struct Player;
 class TempDir;
@@ -137,6 +139,17 @@ struct FakeGameState {
     // ("team lineup member quote"), one per call.
     std::vector<std::string> comboAdds;
     std::vector<std::string> victoryQuotes;
+    // The palette effects of the stage background and of the whole screen.
+    PalFxEffect stagePalFx = {};
+    PalFxEffect screenPalFx = {};
+    // The game's afterimage pool: two trails made by the world.
+    AfterImage* afterImages = nullptr;
+    int32_t afterImageCount = 0;
+    // The collision-box display mode, and every box list drawn through
+    // debugDrawClsn: "x y xScale yScale colour flip filled boxes" (colour in
+    // hex), one per call.
+    int32_t clsnDisplayMode = 0;
+    std::vector<std::string> clsnDraws;
     // The EnvColor fill as last set, and the game's persistent animations.
     uint32_t envColour = 0;
     int32_t envColorTime = 0;

@@ -32,11 +32,13 @@ inline std::string ControllerState(const std::string& controller) {
 
 // Fires the controller once for the players whose var(58) is 1 (p, unless
 // before says otherwise) in one tick of the world. Null (with a test
-// failure) when the character does not load.
+// failure) when the character does not load. The character is the test
+// fighter, or base with the scene's states.
 inline std::unique_ptr<ControllerScene> FireController(
-    const std::string& controller, const std::function<void(ControllerScene&)>& before = {}) {
+    const std::string& controller, const std::function<void(ControllerScene&)>& before = {},
+    ScriptChar base = ScriptChar()) {
     auto s = std::make_unique<ControllerScene>();
-    int32_t ch = s->world->Load(ScriptChar().States(ControllerState(controller)));
+    int32_t ch = s->world->Load(base.States(ControllerState(controller)));
     if (ch < 0) return nullptr;
     s->p = s->world->Add(1, ch, 0.0f);
     s->q = s->world->Add(2, ch, 100.0f);

@@ -266,8 +266,11 @@ TEST_F(SCtrlCompileTest, EveryTypeNameReachesAFamily) {
     EXPECT_EQ(std::size(names), 91u);
     for (const char* name : names) {
         SCtrl s{};
-        // With the keys that some types require; EnvColor's value is a colour.
-        std::string value = std::string(name) == "envcolor" ? "1, 2, 3" : "1";
+        // With the keys that some types require; EnvColor's value is a colour,
+        // PlaySnd's a sound (group and number).
+        std::string value = std::string(name) == "envcolor"  ? "1, 2, 3"
+                            : std::string(name) == "playsnd" ? "1, 0"
+                                                             : "1";
         TextParserPtr p = ParseDefText(std::string("[State 0]\ntype = ") + name + "\nvalue = " + value +
                                        "\nreversal.attr = SCA, AA\nv = 1\nstateno = 1\nstatetype = S\n"
                                        "flag = noko\nchannel = 0\ndest = 1, 1\ntext = \"x\"\n");

@@ -4,6 +4,7 @@
 // stage moves one by one.
 #include "game/screens/select_screen.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -499,6 +500,23 @@ TEST_F(SelectScreenTest, WithoutStagesTheStageIsRandomAndThePathEmpty) {
     ASSERT_EQ(SelectRun(1, 0), 1);
     EXPECT_EQ(SelectState.stage.index, -1);
     EXPECT_EQ(Fight()->stagePath, "");
+}
+
+using SelectScreenDeathTest = SelectScreenTest;
+
+TEST_F(SelectScreenDeathTest, TheTagModeAndAMalformedMenuStepAreFatal) {
+    ThreeCharacters();
+    SelectBegin(2, 0);
+    SelectProgram* programs = SelectState.programs;
+    programs[0].steps[1].params[0] = kTeamMenuTag;
+    ScreenInput confirm;
+    confirm.bits = kButtonA;
+    EXPECT_EXIT(SelectRunTeamMenu(0, programs, 1, &confirm), ::testing::ExitedWithCode(1),
+                ::testing::HasSubstr("Error message: Not yet implemented"));
+    programs[0].steps[1].params[4] = 1;
+    EXPECT_EXIT(SelectTeamMenuItems(0, programs, 1), ::testing::ExitedWithCode(1),
+                ::testing::HasSubstr("Error message: Menu - programmer's fault"));
+    SelectEnd();
 }
 
 }  // namespace

@@ -69,6 +69,19 @@ TEST(SpriteLayer, FullLayerRefusesFurtherDraws) {
     SprLayerFree(empty);
 }
 
+TEST(SpriteLayer, ClearEmptiesTheQueueForTheNextFrame) {
+    SpriteLayer* layer = SprLayerCreate(3);
+    for (int32_t tag : {1, 2, 3}) EXPECT_EQ(SprLayerAdd(layer, Draw(tag, tag)), 1);
+    SprLayerClear(layer);
+    EXPECT_EQ(layer->draws->usedCount, 0);
+    EXPECT_EQ(SprLayerAdd(layer, Draw(5, 5)), 1);
+    EXPECT_EQ(SprLayerAdd(layer, Draw(0, 6)), 1);
+    EXPECT_EQ(Order(layer), (std::vector<int32_t>{6, 5}));
+    SprLayerFree(layer);
+    SprLayerClear(nullptr);
+    SprLayerDraw(nullptr);
+}
+
 TEST(SpriteLayer, PoolTooLargeReportsOutOfMemory) {
     LibraryErrorMessage.Set("");
     EXPECT_EQ(SprLayerCreate(1 << 30), nullptr);
