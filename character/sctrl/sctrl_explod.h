@@ -24,8 +24,8 @@ struct ExplodSpec {
     Expr anim;
     int32_t animCommon;  // 1: the fight screen's common effects
     Expr posX, posY;
-    Expr velX, velY;          // float
-    Expr accelX, accelY;      // float
+    Expr velX, velY;      // float
+    Expr accelX, accelY;  // float
     Expr randomX, randomY;
     Expr superMove;
     Expr superMoveTime, pauseMoveTime;

@@ -20,14 +20,14 @@ struct PauseSpec {
 
 struct SuperPauseSpec {
     PauseSpec pause;
-    int32_t animCommon;  // 1: the fight screen's common effects, 0: the own animations
-    Expr anim;           // 100
-    Expr posX;           // float, 0
-    Expr posY;           // float, 0
-    Expr darken;         // 1
-    Expr p2DefMul;       // float, 0: the [Rules] setting
-    Expr powerAdd;       // 0
-    Expr unhittable;     // 1
+    int32_t animCommon;   // 1: the fight screen's common effects, 0: the own animations
+    Expr anim;            // 100
+    Expr posX;            // float, 0
+    Expr posY;            // float, 0
+    Expr darken;          // 1
+    Expr p2DefMul;        // float, 0: the [Rules] setting
+    Expr powerAdd;        // 0
+    Expr unhittable;      // 1
     int32_t soundCommon;  // 1: the fight screen's common sounds
     Expr soundGroup;      // -1: none
     Expr soundNumber;     // 0

@@ -139,10 +139,14 @@ TEST(ExplodControllerTest, ValuesAndTheirReplacements) {
         {"id = -4", "negative explod ID", [](const ::Explod& e) { EXPECT_EQ(e.id, 0); }},
         {"facing = 3\npos = 10, 0", "explod facing param must be 1 or -1",
          [](const ::Explod& e) { EXPECT_EQ(e.bindOffsetX, 20); }},
-        {"vfacing = 0", "explod vfacing param must be 1 or -1", [](const ::Explod& e) { EXPECT_EQ(e.flip, 0); }},
-        {"bindtime = -5", "Illegal posbindtime for explod", [](const ::Explod& e) { EXPECT_EQ(e.bindTime, -1); }},
-        {"removetime = -7", "Illegal removetime for explod", [](const ::Explod& e) { EXPECT_EQ(e.removeTime, 12); }},
-        {"random = -3, 0", "negative explod random param", [](const ::Explod& e) { EXPECT_EQ(e.bindOffsetX, 0); }},
+        {"vfacing = 0", "explod vfacing param must be 1 or -1",
+         [](const ::Explod& e) { EXPECT_EQ(e.flip, 0); }},
+        {"bindtime = -5", "Illegal posbindtime for explod",
+         [](const ::Explod& e) { EXPECT_EQ(e.bindTime, -1); }},
+        {"removetime = -7", "Illegal removetime for explod",
+         [](const ::Explod& e) { EXPECT_EQ(e.removeTime, 12); }},
+        {"random = -3, 0", "negative explod random param",
+         [](const ::Explod& e) { EXPECT_EQ(e.bindOffsetX, 0); }},
         {"alpha = 300, -20", nullptr,
          [](const ::Explod& e) {
              EXPECT_EQ(e.sourceAlpha, 256);
@@ -167,7 +171,8 @@ TEST(ExplodControllerTest, ValuesAndTheirReplacements) {
          }},
         {"shadow = 0, 0, 0", nullptr, [](const ::Explod& e) { EXPECT_EQ(e.shadowColour, 0); }},
         {"shadow = -1, 0, 0", nullptr, [](const ::Explod& e) { EXPECT_EQ(e.shadowColour, -1); }},
-        {"shadow = 300, 0, 0", "Illegal shadow color", [](const ::Explod& e) { EXPECT_EQ(e.shadowColour, -1); }},
+        {"shadow = 300, 0, 0", "Illegal shadow color",
+         [](const ::Explod& e) { EXPECT_EQ(e.shadowColour, -1); }},
         {"shadow = 255, 0, 8", nullptr,
          [](const ::Explod& e) { EXPECT_EQ(e.shadowColour, int32_t(Rgb565Pack(255, 0, 8))); }},
         {"supermove = 1", nullptr, [](const ::Explod& e) { EXPECT_EQ(e.superMoveTime, 12); }},
@@ -176,7 +181,8 @@ TEST(ExplodControllerTest, ValuesAndTheirReplacements) {
              EXPECT_EQ(e.superMoveTime, 12);
              EXPECT_EQ(e.pauseMoveTime, 12);
          }},
-        {"supermove = 1\nsupermovetime = 4", nullptr, [](const ::Explod& e) { EXPECT_EQ(e.superMoveTime, 4); }},
+        {"supermove = 1\nsupermovetime = 4", nullptr,
+         [](const ::Explod& e) { EXPECT_EQ(e.superMoveTime, 4); }},
         {"ontop = 1", nullptr,
          [](const ::Explod& e) {
              EXPECT_EQ(e.layer, 2);
@@ -218,7 +224,8 @@ TEST(ExplodControllerTest, RandomSpreadsTheBindOffsetOverItsRange) {
         int32_t offsetX;  // game units: twice the local spread
     };
     const Case cases[] = {
-        {"0, 0", 5, 0}, {"1, 0", 4, -2}, {"1, 0", 5, 0}, {"10, 0", 0, -10}, {"10, 0", 10, 10}, {"10, 0", 16, 0},
+        {"0, 0", 5, 0},    {"1, 0", 4, -2},   {"1, 0", 5, 0},
+        {"10, 0", 0, -10}, {"10, 0", 10, 10}, {"10, 0", 16, 0},
     };
     for (const Case& c : cases) {
         ControllerWorld t(Explod("anim = 200\nrandom = " + std::string(c.random)));
@@ -250,8 +257,8 @@ TEST(ExplodControllerTest, CommonEffectsOrTheOwnActions) {
 
 TEST(ExplodControllerTest, ModifyExplodChangesOnlyWhatItGivesOnItsPlayersExplods) {
     // q runs the same state, but only its Explods.
-    ControllerWorld t(Explod("anim = 200\nid = 1\nsprpriority = 3\npos = 5, 5") + Explod("anim = 200\nid = 2") +
-                      Modify("id = -1\nscale = 2, 2", "Time = 2 && !var(1)") +
+    ControllerWorld t(Explod("anim = 200\nid = 1\nsprpriority = 3\npos = 5, 5") +
+                      Explod("anim = 200\nid = 2") + Modify("id = -1\nscale = 2, 2", "Time = 2 && !var(1)") +
                       Modify("id = 2\nontop = 1", "Time = 3 && !var(1)"));
     PlayerChangeState(700, t.q);
     t.q->var[1] = 1;
@@ -273,7 +280,8 @@ TEST(ExplodControllerTest, ModifyExplodChangesOnlyWhatItGivesOnItsPlayersExplods
 }
 
 TEST(ExplodControllerTest, ModifyExplodRemoveTimeCountsFromTheAge) {
-    ControllerWorld t(Explod("anim = 200\nid = 1\nremovetime = 50") + Explod("anim = 130\nid = 2\nremovetime = 50") +
+    ControllerWorld t(Explod("anim = 200\nid = 1\nremovetime = 50") +
+                      Explod("anim = 130\nid = 2\nremovetime = 50") +
                       Modify("id = -1\nremovetime = -2", "Time = 5"));
     t.w.Tick(6);
     std::vector<const ::Explod*> all = Explods(t);
@@ -339,15 +347,17 @@ TEST(ExplodControllerTest, RemoveExplodAndExplodBindTimeByPlayerAndId) {
 }
 
 TEST(ExplodControllerTest, LoadErrors) {
-    EXPECT_THAT(ControllerLoadError("type = Explod\npostype = xyz"), ::testing::StartsWith("Illegal postype: xyz\n"));
-    for (const char* text : {"type = Explod\npos = 1, 2, 3", "type = ModifyExplod\nscale = 1, 2, 3", "type = Explod\nanim = F",
-                             "type = Explod\nshadow = 1, 2, 3, 4", "type = Explod\ntrans = add\nalpha = 1 2"}) {
+    EXPECT_THAT(ControllerLoadError("type = Explod\npostype = xyz"),
+                ::testing::StartsWith("Illegal postype: xyz\n"));
+    for (const char* text :
+         {"type = Explod\npos = 1, 2, 3", "type = ModifyExplod\nscale = 1, 2, 3", "type = Explod\nanim = F",
+          "type = Explod\nshadow = 1, 2, 3, 4", "type = Explod\ntrans = add\nalpha = 1 2"}) {
         std::string error = ControllerLoadError(text);
         EXPECT_THAT(error, HasSubstr("\nError parsing [State 0, tested]")) << text;
         EXPECT_EQ(error.find("Error parsing Explod"), std::string::npos) << text;
     }
-    for (const char* text : {"type = Explod\npostype = P2\nvelocity = 1, 2", "type = Explod\ntrans = mix\nalpha = junk",
-                             "type = ModifyExplod"})
+    for (const char* text : {"type = Explod\npostype = P2\nvelocity = 1, 2",
+                             "type = Explod\ntrans = mix\nalpha = junk", "type = ModifyExplod"})
         EXPECT_EQ(ControllerLoadError(text), "") << text;
 }
 

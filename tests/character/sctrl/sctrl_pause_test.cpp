@@ -159,8 +159,8 @@ TEST(PauseControllerTest, SuperPauseWarnings) {
 }
 
 TEST(PauseControllerTest, LoadErrors) {
-    for (const char* text : {"type = Pause\ntime = (1", "type = SuperPause\nanim = F", "type = SuperPause\npos = 1, 2, 3",
-                             "type = SuperPause\nsound = S1"}) {
+    for (const char* text : {"type = Pause\ntime = (1", "type = SuperPause\nanim = F",
+                             "type = SuperPause\npos = 1, 2, 3", "type = SuperPause\nsound = S1"}) {
         std::string error = ControllerLoadError(text);
         EXPECT_THAT(error, HasSubstr("Error parsing " + std::string(text[7] == 'P' ? "Pause" : "SuperPause") +
                                      "\nError parsing [State 0, tested]"))

@@ -369,11 +369,11 @@ TEST_F(StateRunTest, CommandsThatLedToAStateAreKept) {
 }
 
 TEST_F(StateRunTest, UnbuiltTypesAreSkippedWithAWarning) {
-    States(0, "[Statedef 0]\n[State 0]\ntype = SuperPause\ntrigger1 = 1\ntime = 5\n" + Marker(0));
+    States(0, "[Statedef 0]\n[State 0]\ntype = Projectile\ntrigger1 = 1\nprojid = 5\n" + Marker(0));
     Players();
     world_.ClearConsole();
     Tick(p1_);
-    EXPECT_NE(world_.Console("").find("superpause controller not supported, skipped"), std::string::npos)
+    EXPECT_NE(world_.Console("").find("projectile controller not supported, skipped"), std::string::npos)
         << world_.Console("");
     EXPECT_EQ(p1_->var[0], 1);
 }
