@@ -201,6 +201,18 @@ int32_t CharStageRightBound() {
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote) {
     if (CharacterImport.victoryQuoteSet) CharacterImport.victoryQuoteSet(team, lineup, member, quote);
 }
+Team* CharTeam(int32_t side) {
+    return Call(CharacterImport.team, static_cast<Team*>(nullptr), side);
+}
+Lineup* CharCurrentLineup(int32_t side) {
+    return Call(CharacterImport.currentLineup, static_cast<Lineup*>(nullptr), side);
+}
+int32_t CharArcadePeekOpponents(int32_t* out, int32_t following) {
+    return Call(CharacterImport.arcadePeekOpponents, 0, out, following);
+}
+int32_t CharAllComputerControlled() {
+    return Call(CharacterImport.allComputerControlled, 0);
+}
 AfterImage* CharAfterImageFindUnused() {
     return Call(CharacterImport.afterImageFindUnused, static_cast<AfterImage*>(nullptr));
 }

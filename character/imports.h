@@ -14,6 +14,8 @@ struct ShakeRecord;
 struct SndTable;
 struct SpriteLayer;
 struct SpriteSet;
+struct Lineup;
+struct Team;
 template <class T>
 struct Pool;
 struct GameAnim;
@@ -105,6 +107,14 @@ struct CharacterImports {
     int32_t (*stageRightBound)();
     void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
 
+    // The teams (side 0 or 1) and the line-up each fights with now, the
+    // opponents of the coming arcade matches (ArcadePeekOpponents: into out,
+    // room for 16, their count), and whether every member of both sides is
+    // computer-controlled (the stress test and the demo fight).
+    Team* (*team)(int32_t side);
+    Lineup* (*currentLineup)(int32_t side);
+    int32_t (*arcadePeekOpponents)(int32_t* out, int32_t following);
+    int32_t (*allComputerControlled)();
     // The first free trail of the game's afterimage pool, or null.
     AfterImage* (*afterImageFindUnused)();
     // The collision-box display: its mode (0 off, 1 outlines, 2 filled) and
@@ -192,6 +202,10 @@ PalFxEffect* CharScreenPalFx();
 int32_t CharStageLeftBound();
 int32_t CharStageRightBound();
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);
+Team* CharTeam(int32_t side);  // null when not available
+Lineup* CharCurrentLineup(int32_t side);
+int32_t CharArcadePeekOpponents(int32_t* out, int32_t following);
+int32_t CharAllComputerControlled();
 AfterImage* CharAfterImageFindUnused();
 int32_t CharClsnDisplayMode();
 void CharDebugDrawClsn(const ClsnList* list, int32_t x, int32_t y, float xScale, float yScale,

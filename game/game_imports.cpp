@@ -9,6 +9,7 @@
 #include "game/fight/stage.h"
 #include "game/fight/tick.h"
 #include "game/screens/motif.h"
+#include "game/screens/select_file.h"
 #include "graphics/effect/shadow.h"
 #include "graphics/imports.h"
 #include "services/core/gamevars.h"
@@ -126,6 +127,16 @@ int32_t LineupMode(int32_t side, int32_t lineup) {
 }
 int32_t ArcadeSide() {
     return Fight() ? F().arcadeSide : 0;
+}
+Team* TeamOf(int32_t side) {
+    return Fight() && (side == 0 || side == 1) ? &F().teams[side] : nullptr;
+}
+Lineup* CurrentLineupOf(int32_t side) {
+    return Fight() && (side == 0 || side == 1) ? &F().currentLineups[side] : nullptr;
+}
+int32_t AllComputerControlled() {
+    if (!Fight()) return 0;
+    return F().demo.running || (F().stressTest != 0 && F().stressTest != -1) ? 1 : 0;
 }
 int32_t SurvivalSide() {
     return Fight() ? F().survivalSide : 0;
@@ -245,6 +256,10 @@ void GameInstallImports() {
     c.teamLineupCount = LineupCount;
     c.teamLineupMode = LineupMode;
     c.arcadeSide = ArcadeSide;
+    c.team = TeamOf;
+    c.currentLineup = CurrentLineupOf;
+    c.arcadePeekOpponents = ArcadePeekOpponents;
+    c.allComputerControlled = AllComputerControlled;
     c.survivalSide = SurvivalSide;
     c.gameType = GameTypeOf;
     c.sceneTakesInput = SceneTakesInput;

@@ -42,10 +42,18 @@ struct CharSlot {
     int32_t availablePals = 0;  // the mask's palettes not taken in the current selection
 };
 
+constexpr int32_t kCharCacheSpare = 2;  // the cache holds [Misc] playercache + 2
+
 struct CharTable {
     std::vector<CharSlot> slots;  // the capacity; the first count entries are in use
     int32_t count = 0;
     int32_t loaded = 0;  // entries holding a CharData (kept by the cache)
     // Advanced by every release stamp taken, so the stamps order the releases.
     int32_t releaseCounter = 0;
+    // Loaded characters kept before one is evicted; raised by one when a load
+    // finds the cache full of referenced characters.
+    int32_t cacheLimit = kCharCacheSpare;
+    // For the statistics: how long the character of each root slot took to
+    // come from the cache at its last team creation (hundredths).
+    int64_t loadTime[5] = {};
 };

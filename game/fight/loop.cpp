@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "character/char/precache.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
@@ -202,13 +203,15 @@ int32_t GameLoop(int32_t screenMode) {
             g.frameSkip = f.stressTest;
             g.unthrottled = 1;
         }
-        // Both requests first cancel a pending pre-caching request once the
-        // character cache's worker exists.
+        // Both requests touch the players and the cache: a pending
+        // pre-caching request is cancelled first.
         if (f.roundResetRequest) {
+            PrecacheCancel();
             RoundReset();
             f.roundResetRequest = 0;
         }
         if (f.matchReloadRequest) {
+            PrecacheCancel();
             f.matchReloadRequest = 0;
             if (!GameReloadMatch()) return 0;
         }
@@ -292,7 +295,8 @@ int32_t GameLoop(int32_t screenMode) {
         pausedBefore = g.paused != 0;
     }
 
-    // A pending pre-caching request of a left or non-arcade match is cancelled here.
+    // An arcade run that goes on keeps loading its coming opponents.
+    if (f.leaveMatch || f.arcadeSide == 0) PrecacheCancel();
     LogStatistics(TimerGetTime() - entryTimer, g.gameTime - entryTime, skipped);
     f.screenMode = kScreenNone;
     g.skipCounter = 0;

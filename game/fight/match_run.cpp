@@ -4,8 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "character/char/char_cache.h"
 #include "character/char/char_slot.h"
 #include "character/char/chardata.h"
+#include "character/char/precache.h"
+#include "character/char/team_side.h"
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
@@ -41,14 +44,6 @@ FightVars& F() {
 Player* Slot(int32_t slot) {
     if (!Game || slot < 1 || slot >= int32_t(Game->players.size())) return nullptr;
     return Game->players[size_t(slot)];
-}
-
-// The member stores of a team zeroed: the persistent variables of its
-// fighters are forgotten.
-void ClearStores(Team* team) {
-    for (auto& lineup : team->stores) {
-        for (MemberStore& store : lineup) store = MemberStore{};
-    }
 }
 
 void CameraToStart() {
@@ -240,7 +235,6 @@ void GameUnloadMatch() {
     FightVars& f = F();
     GameVars& g = *Game;
     BgmStop(&f.stage.music);
-    CharTable* table = g.charTable;
     for (int32_t s = 1; s <= g.slotCount; ++s) {
         Player* p = Slot(s);
         if (!p) continue;
@@ -257,17 +251,9 @@ void GameUnloadMatch() {
                 store.fvars[i] = p->fvar[i];
             }
         }
-        if (!p->isHelper && p->charData && table) {
-            const int32_t c = p->charData->charIndex;
-            if (c >= 0 && c < table->count && c < int32_t(table->slots.size())) {
-                CharSlot& slot = table->slots[size_t(c)];
-                if (slot.refCount > 0 && --slot.refCount == 0) {
-                    const int32_t bonus =
-                        p->teamSide == f.arcadeSide ? f.teams[0].teamSize + f.teams[1].teamSize : 0;
-                    slot.releaseStamp = Int64ToIntSat(int64_t(table->releaseCounter) + bonus);
-                    ++table->releaseCounter;
-                }
-            }
+        if (!p->isHelper && p->charData) {
+            const int32_t bonus = p->teamSide == f.arcadeSide ? f.teams[0].teamSize + f.teams[1].teamSize : 0;
+            CharCacheRelease(p->charData->charIndex, bonus);
         }
         PlayerFree(p);
         g.players[size_t(s)] = nullptr;
@@ -289,8 +275,9 @@ int32_t GameReloadMatch() {
     PalListClear();
     FightFreeTeammateFaces();
     GameUnloadMatch();
-    for (Team& team : f.teams) ClearStores(&team);
-    // The character cache is emptied here (CharCacheClear) once it exists.
+    TeamStoreClear(0);
+    TeamStoreClear(1);
+    CharCacheClear();
     if (!StageLoad() || !FightLoadTeammateFaces()) return 0;
     BgmPlay(&f.stage.music);
     GameSetupMatch();
@@ -318,7 +305,8 @@ int32_t GameMainLoop(int32_t menuMode) {
         // Title. The motif's intro storyboard and the title menu (MenuTitleRun)
         // come here in menu mode once they exist; until then a menu run ends
         // as at the title's exit item.
-        for (Team& team : f.teams) ClearStores(&team);
+        TeamStoreClear(0);
+        TeamStoreClear(1);
         if (menuMode) {
             BgmStop(&g.bgm);
             return result;
@@ -326,7 +314,8 @@ int32_t GameMainLoop(int32_t menuMode) {
         for (;;) {
             // Select. In menu mode the select screen (SelectRun), the arcade
             // order and the survival opponents come here once they exist.
-            for (Team& team : f.teams) ClearStores(&team);
+            TeamStoreClear(0);
+            TeamStoreClear(1);
             f.round.matchNo = 0;
             if (f.stagePath.empty()) {
                 const CharTable* table = g.charTable;
@@ -347,6 +336,8 @@ int32_t GameMainLoop(int32_t menuMode) {
             result = GameRunMatch();
             if (!result) FatalExit();
             // The victory screen (VictoryScreenRun) follows here once it exists.
+            // End of the run: the pre-caching of a left run stops here.
+            PrecacheCancel();
             if (!menuMode) return result;
             SelectResetChars();
             if (f.arcadeSide || f.survivalSide || f.demo.running) break;

@@ -6,6 +6,7 @@
 
 #include "character/char/char_slot.h"
 #include "character/char/chardata.h"
+#include "character/char/team_side.h"
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/match.h"
@@ -116,9 +117,17 @@ void GameSetupMatch() {
     FightVars* f = Fight();
     if (!f) return;
     RandSeedMatch(f->matchSeed);
-    // The member stores are cleared (TeamStoreClear), the line-up orders turned
-    // (TeamRotateOrder) and both sides' players made (TeamSideReload) here once
-    // the character cache provides them.
+    // An arcade run's human team keeps its persistent variables from match to match.
+    if (f->arcadeSide == 1 || f->arcadeSide == 2) {
+        TeamStoreClear(2 - f->arcadeSide);
+    } else {
+        TeamStoreClear(0);
+        TeamStoreClear(1);
+    }
+    TeamRotateOrder(0);
+    TeamRotateOrder(1);
+    TeamSideReload(0);
+    TeamSideReload(1);
     Team* teams = f->teams;
     for (int32_t t = 0; t < 2; ++t) {
         Team& team = teams[t];

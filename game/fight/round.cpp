@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "character/char/chardata.h"
+#include "character/char/precache.h"
+#include "character/char/team_side.h"
 #include "character/fight/helper.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
@@ -10,6 +12,7 @@
 #include "character/sctrl/state_owner.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
+#include "game/screens/select_file.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/render/present.h"
@@ -19,6 +22,7 @@
 #include "graphics/sprite/palette.h"
 #include "services/config/timer.h"
 #include "services/core/gamevars.h"
+#include "services/core/text_ring.h"
 #include "services/input/input_devices.h"
 #include "services/sound/sound.h"
 
@@ -241,6 +245,32 @@ void StepFight(RoundState& r) {
     }
 }
 
+// At over.hittime the characters the coming rounds or matches need start
+// loading: a beaten team's next line-up, an arcade run's next opponents, or
+// the opponents a lost arcade match will meet again.
+void PrecacheComing(const RoundState& r) {
+    FightVars& f = F();
+    const PrecacheState* pc = Game->precache;
+    if (!pc || !pc->enabled) return;
+    const int32_t arcade = f.arcadeSide;
+    const int32_t result = RoundMatchResult();
+    for (int32_t t = 0; t < 2; ++t) {
+        if (r.winner == t + 1) continue;
+        const Team& team = f.teams[t];
+        if (team.currentLineup + 1 < team.lineupCount) {
+            if (Game->console)
+                TextRingPrintf(Game->console, "start pre-caching team %i next %i\n", t + 1,
+                               team.currentLineup + 1);
+            PrecacheRequestList(&team.lineups[team.currentLineup + 1]);
+        } else if (arcade != 0 && t == 2 - arcade && result == 2 - t) {
+            PrecacheRequestTeam(1);
+        } else if (arcade == 1 && result == 2) {
+            PrecacheRequestList(&f.teams[1].lineups[0]);
+        }
+    }
+    PrecacheStart();
+}
+
 void StepRoundOver(RoundState& r) {
     FightVars& f = F();
     const RoundConfig& c = f.roundConfig;
@@ -261,8 +291,7 @@ void StepRoundOver(RoundState& r) {
             if (p && p->active) p->inputDisabled = 1;
         }
     }
-    // At over.hittime the losing teams' next characters are pre-cached here
-    // once the character cache's pre-caching worker exists.
+    if (t == c.overHitTime) PrecacheComing(r);
     if (int64_t(t) >= int64_t(c.overWaitTime) + kHitPassGrace) f.hitPass = 0;
     bool settled = true;
     ForRoots([&](Player* p) {
@@ -333,6 +362,7 @@ int32_t StepWinPoses(RoundState& r) {
     }
     MatchLogRound();
     ForRoots([](Player* p) { ++p->roundsExisted; });
+    PrecacheWait();
     GfxClear(0);
     Game->skipDraw = 0;
     if (Game->frameBuffer) {
@@ -578,15 +608,14 @@ void GameNextRound() {
             GfxClear(0);
             if (Game->frameBuffer) GfxPresentStretched(Game->frameBuffer);
             ++team.currentLineup;
-            f.currentLineups[t] = team.lineups[team.currentLineup];
-            // The next line-up's players replace the team's (TeamRotateOrder,
-            // TeamSideReload) once the character cache provides them.
+            TeamRotateOrder(t);
+            TeamSideReload(t);
         }
         TeamSetLife(t, 1);
     }
     if (f.gameType == kGameSurvival) {
-        // The opponents' line-up is refilled at random here (TeamFillRandom)
-        // once their players can be replaced (TeamSideReload).
+        const int32_t s = f.survivalSide;
+        if (s == 1 || s == 2) TeamFillRandom(&f.teams[2 - s], 2 - s, 0);
         RandSeedMatch(f.matchSeed);
     }
     RoundReset();

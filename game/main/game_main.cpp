@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "character/char/char_cache.h"
+#include "character/char/precache.h"
 #include "character/player/player.h"
 #include "character/script/script_fatal.h"
 #include "character/script/trigger_eval.h"
@@ -276,8 +278,10 @@ void GameDeinit(int32_t menuMode) {
               (unsigned long)start, (unsigned long)end);
     LogPrintf("\n");
 
-    // The character cache is emptied here (saving learned hints) once it exists.
-    LogPrintf("Clearing player cache...OK\n");
+    LogPrintf("Clearing player cache...");
+    PrecacheCancel();
+    CharCacheClear();
+    LogPrintf("OK\n");
     LogPrintf("Freeing character info...");
     SelectFreeCharTable();
     LogPrintf("OK\n");

@@ -89,7 +89,7 @@ void DrawScene() {
 void DrawChoice(const MotifContinueScreen& c, bool yes) {
     const float s = MotifScale();
     const float x = float(c.pos.x) * s, y = float(c.pos.y) * s;
-    Font* font = Fight()->smallFont;
+    Font* font = Game->smallFont;
     if (font && c.continueText.kind == kMotifElemNone)
         ShadowedText("Continue?", font, x, y, kFontAlignCentre, kFull);
     if (font && c.yes.kind == kMotifElemNone) {

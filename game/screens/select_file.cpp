@@ -7,7 +7,9 @@
 #include <new>
 #include <string_view>
 
+#include "character/char/char_cache.h"
 #include "character/char/char_slot.h"
+#include "character/char/precache.h"
 #include "graphics/sprite/sprite_file.h"
 #include "graphics/sprite/sprite_set.h"
 #include "platform/path.h"
@@ -451,16 +453,19 @@ int SelectAllocCharTable() {
         table->slots.resize(kCharTableFirstCapacity);
         sv->arcade = ArcadeOrder{};
         sv->arcade.entries.assign(size_t(kCharTableFirstCapacity + kArcadeOrderSpare), -1);
+        table->cacheLimit = Game->settings.playerCache + kCharCacheSpare;
         Game->charTable = table.release();
     } catch (const std::bad_alloc&) {
         return OutOfMemory();
     }
-    // The pre-caching state is set up here once the character cache exists.
+    if (!PrecacheInit(Game->settings.precache)) return OutOfMemory();
     return 1;
 }
 
 void SelectFreeCharTable() {
     if (!Game) return;
+    PrecacheFree();
+    CharCacheClear();
     delete Game->charTable;
     Game->charTable = nullptr;
     if (SelectVars* sv = Select()) sv->arcade = ArcadeOrder{};

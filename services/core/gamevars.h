@@ -15,6 +15,7 @@ struct CharTable;
 struct FightVars;
 struct Font;
 struct Motif;
+struct PrecacheState;
 struct SelectVars;
 
 // The global AssertSpecial flags, by index into GameVars::globalSpecial.
@@ -162,6 +163,8 @@ struct GameVars {
     // Made by the start-up.
     CharTable* charTable = nullptr;
     SelectVars* select = nullptr;
+    // The pre-caching request record (character/char/precache.h).
+    PrecacheState* precache = nullptr;
 };
 
 // Null until start-up allocates the block and again after it is freed.

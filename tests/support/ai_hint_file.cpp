@@ -80,5 +80,8 @@ AiHint AiHintSample(int32_t stateNo, int32_t seed) {
     static_assert(sizeof(words) == sizeof(h));
     std::memcpy(&h, words, sizeof(h));
     h.stateNo = stateNo;
+    // The shape every hint file holds: 1 to 32 situations, labels ended by -1.
+    h.situationCount = 1 + (seed < 0 ? -seed : seed) % kAiSituationMax;
+    h.commands[kAiCmdListSize - 1] = -1;
     return h;
 }

@@ -20,5 +20,6 @@ struct AiHintFileOptions {
 
 std::string AiHintFileBytes(const std::vector<AiHint>& ground, const std::vector<AiHint>& air,
                             const AiExtents* stances, const AiHintFileOptions& options = {});
-// A hint whose every field holds its own value, derived from seed.
+// A hint whose every field holds its own value, derived from seed, in the
+// shape a hint file allows (situation count 1 to 32, labels ended by -1).
 AiHint AiHintSample(int32_t stateNo, int32_t seed);

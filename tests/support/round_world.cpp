@@ -73,6 +73,8 @@ void RoundWorld::Init(const ScriptChar* fighters) {
         if (!p) continue;
         for (int32_t b = 1; b < kKeyMapSlots; ++b) keys_[s - 1][b] = KeyOf(s, b);
         p->keyMap = &keys_[s - 1];
+        // Players the match set-up makes read the same keys.
+        Game->settings.internalMap[s - 1] = keys_[s - 1];
     }
     PalFxScreenCreate();
     frame_ = GfxCreateScreenBuffer(640, 480);

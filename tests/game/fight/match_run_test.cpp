@@ -73,8 +73,25 @@ protected:
         Game->unthrottled = 1;
         RandSeedGlobal(11);
         f.matchSeed = 5;
+        // The world's two characters stand in the cache, so the match set-up
+        // makes its players from them.
+        for (int32_t c = 0; c < 2; ++c) Cache(c, c);
     }
-    void TearDown() override { FreeTable(); }
+    void TearDown() override {
+        // They belong to the world, not to the cache.
+        CharTable& table = *Game->charTable;
+        for (CharSlot& slot : table.slots) slot = CharSlot{};
+        table.loaded = 0;
+        FreeTable();
+    }
+    // The world's character ch as the cached character of table entry index.
+    void Cache(int32_t index, int32_t ch) {
+        CharTable& table = *Game->charTable;
+        CharData& data = w_.Script().Char(ch);
+        data.charIndex = index;
+        if (!table.slots[size_t(index)].charData) ++table.loaded;
+        table.slots[size_t(index)].charData = &data;
+    }
 
     RoundWorld w_;
 };
@@ -356,6 +373,7 @@ TEST_F(MatchRunTest, AMatchOfKnockOutsLogsItsWinner) {
     const int32_t drained = w_.Script().Load(ScriptChar().States(
         "[Statedef -2]\n[State -2, drain]\ntype = LifeAdd\ntrigger1 = RoundState = 2\nvalue = -10\n"));
     ASSERT_GE(drained, 0);
+    Cache(1, drained);
     PlayerFree(w_.P(2));
     Game->players[2] = nullptr;
     Player* p2 = w_.Script().Add(2, drained, 140.0f);

@@ -24,6 +24,7 @@ void MakeTeam(Team* team, int32_t count, int32_t members, int32_t mode = kTeamMo
     for (int32_t l = 0; l < count; ++l) {
         team->lineups[l].teamMode = l == 0 ? mode : kTeamModeSingle;
         team->lineups[l].memberCount = l == 0 ? members : 1;
+        for (LineupMember& m : team->lineups[l].members) m.charIndex = -1;  // no players to make
     }
 }
 

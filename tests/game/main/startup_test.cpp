@@ -279,11 +279,15 @@ TEST_F(GameMainTest, AQuickMatchOfPlayerOneAgainstPlayerTwo) {
     EXPECT_EQ(log.find("Initializing select screen"), std::string::npos);
     EXPECT_EQ(log.find("Freeing select screen"), std::string::npos);
     const std::string matchLog = ReadFile("match.txt");
-    // The players themselves come with the character cache; until then the
-    // rounds are fought out by the clock.
+    // Both players come from one load of the character. Neither moves, so the
+    // rounds are fought out by the clock; player 2's life of 300 is its full life.
+    const size_t load = log.find("Loading character chars/testchar/testchar.def");
+    ASSERT_NE(load, std::string::npos);
+    EXPECT_EQ(log.find("Loading character", load + 1), std::string::npos);
     ExpectInOrder(matchLog, {"[Match 1]\n", "totalmatches = 1\n", "team1.1 = Test Fighter\n",
                              "team2.1 = Test Fighter\n", "stage = stages/test.def\n\n", "[Match 1 Round 1]\n",
-                             "winningteam = ", "timeleft = 0.00\n"});
+                             "winningteam = 0\n", "timeleft = 0.00\n", "p1.name = TestChar\n",
+                             "p1.life = 1000\n", "p2.name = TestChar\n", "p2.life = 300\n"});
 }
 
 TEST_F(GameMainTest, WithoutASoundDeviceTheRunGoesOnSilently) {

@@ -1,0 +1,170 @@
+// The character cache: one load shared by every request, references and
+// release stamps, the limit and which character is evicted, failed loads,
+// and the learned hints saved when a character leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "character/ai/ai_hint.h"
+#include "services/core/error_state.h"
+#include "tests/character/char/cache_world.h"
+#include "tests/support/ai_hint_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(CharCacheTest, TwoRequestsShareOneLoadUntilTheLastReleaseLetsItGo) {
+    CacheWorld w;
+    CharData* a = CharCacheGet(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(CharCacheGet(1), a);
+    EXPECT_EQ(w.Loads(1), 1);
+    EXPECT_EQ(a->charIndex, 1);
+    EXPECT_EQ(w.Slot(1).refCount, 2);
+    EXPECT_EQ(w.Table().loaded, 1);
+
+    w.Table().releaseCounter = 7;
+    CharCacheRelease(1);
+    EXPECT_EQ(w.Slot(1).refCount, 1);
+    EXPECT_EQ(w.Table().releaseCounter, 7) << "no stamp while still held";
+    CharCacheRelease(1);
+    EXPECT_EQ(w.Slot(1).releaseStamp, 7);
+    EXPECT_EQ(w.Table().releaseCounter, 8);
+    CharCacheRelease(1);
+    EXPECT_EQ(w.Slot(1).refCount, 0) << "never below 0";
+
+    // Released, it stays cached: asked for again, it is not loaded again.
+    EXPECT_EQ(CharCacheGet(1), a);
+    EXPECT_EQ(w.Loads(1), 1);
+    CharCacheRelease(1);
+    // Two more characters fill the limit of 2: the unreferenced one goes.
+    ASSERT_NE(CharCacheGet(2), nullptr);
+    ASSERT_NE(CharCacheGet(3), nullptr);
+    EXPECT_EQ(w.Slot(1).charData, nullptr);
+    EXPECT_EQ(w.Table().loaded, 2);
+    ASSERT_NE(CharCacheGet(1), nullptr);
+    EXPECT_EQ(w.Loads(1), 2) << "evicted, so loaded afresh";
+
+    CharCacheClear();
+    for (int32_t i = 0; i < w.Table().count; ++i) {
+        EXPECT_EQ(w.Slot(i).charData, nullptr);
+        EXPECT_EQ(w.Slot(i).refCount, 0);
+    }
+    EXPECT_EQ(w.Table().loaded, 0);
+}
+
+TEST(CharCacheTest, AFullCacheEvictsTheOldestReleaseOrGrows) {
+    CacheWorld w(6, 2);
+    // Three characters held at once: the third raises the limit to 3
+    // instead of evicting a referenced one.
+    for (int32_t i : {0, 1, 2}) ASSERT_NE(CharCacheGet(i), nullptr);
+    EXPECT_EQ(w.Table().cacheLimit, 3);
+    EXPECT_EQ(CharCacheHasRoom(), 0);
+    // Released in the order 2, 0, 1: 2 goes first, then 0.
+    for (int32_t i : {2, 0, 1}) CharCacheRelease(i);
+    EXPECT_EQ(CharCacheHasRoom(), 1);
+    ASSERT_NE(CharCacheGet(3), nullptr);
+    EXPECT_EQ(w.Slot(2).charData, nullptr);
+    EXPECT_NE(w.Slot(0).charData, nullptr);
+    ASSERT_NE(CharCacheGet(4), nullptr);
+    EXPECT_EQ(w.Slot(0).charData, nullptr);
+    EXPECT_NE(w.Slot(1).charData, nullptr);
+    EXPECT_EQ(w.Table().cacheLimit, 3);
+
+    // Equal stamps: the first in table order goes.
+    CharCacheRelease(3);
+    CharCacheRelease(4);
+    w.Slot(1).releaseStamp = w.Slot(3).releaseStamp = w.Slot(4).releaseStamp = 50;
+    ASSERT_NE(CharCacheGet(5), nullptr);
+    EXPECT_EQ(w.Slot(1).charData, nullptr);
+    EXPECT_NE(w.Slot(3).charData, nullptr);
+}
+
+TEST(CharCacheTest, AFailedLoadNamesTheCharacterAndIsTriedAgain) {
+    CacheWorld w;
+    w.Fail(2);
+    ErrorMessage.Clear();
+    EXPECT_EQ(CharCacheGet(2), nullptr);
+    EXPECT_STREQ(ErrorMessage.c_str(), "Can't open it\nError loading chars/c2.def");
+    EXPECT_EQ(w.Slot(2).refCount, 0);
+    EXPECT_EQ(w.Table().loaded, 0);
+    EXPECT_EQ(CharCacheGet(2), nullptr);
+    EXPECT_EQ(w.Loads(2), 2);
+    ErrorMessage.Clear();
+    EXPECT_EQ(CharCacheGet(6), nullptr) << "no such entry";
+    EXPECT_EQ(CharCacheGet(-1), nullptr);
+}
+
+class CharCacheHintsTest : public TempDirTest {
+protected:
+    // Entry 0 as a loaded character with one learned move and the hint file
+    // name ai.
+    CharData* Learned(CacheWorld& w, const std::string& location, const std::string& ai) {
+        w.Slot(0).location = location;
+        CharData* cd = CharCacheGet(0);
+        cd->aiFile = ai;
+        EXPECT_EQ(AiHintTablesCreate(&cd->aiHints), 1);
+        PoolAdd(cd->aiHints.ground, AiHintSample(200, 3), 0, 200);
+        CharCacheRelease(0);
+        return cd;
+    }
+    static int32_t GroundCount(const std::string& path) {
+        AiHintBlock block{};
+        AiHintsLoad(path.c_str(), &block);
+        const int32_t n = block.ground ? block.ground->usedCount : -1;
+        AiHintTablesFree(&block);
+        return n;
+    }
+};
+
+TEST_F(CharCacheHintsTest, AnEvictedOrClearedCharacterSavesItsHintsWhenTheFolderIsWritable) {
+    CacheWorld w(6, 1);
+    WriteFile("chars/kfm/kfm.def", "");
+    w.Vars().canWrite = 1;
+    Learned(w, "chars/kfm/", "kfm.ai");
+    ASSERT_NE(CharCacheGet(1), nullptr);  // evicts entry 0
+    EXPECT_EQ(GroundCount("chars/kfm/kfm.ai"), 1);
+    EXPECT_FALSE(FileExists("chars/kfm/kfm.ai.tmp"));
+
+    // An existing file is found whatever the case of its name, and replaced.
+    WriteFile("chars/kfm/KFM.AI", "old");
+    std::remove("chars/kfm/kfm.ai");
+    Learned(w, "chars/kfm/", "kfm.ai");
+    CharCacheClear();
+    EXPECT_EQ(GroundCount("chars/kfm/KFM.AI"), 1);
+    EXPECT_FALSE(FileExists("chars/kfm/kfm.ai"));
+
+    // Without the write test nothing is written.
+    w.Vars().canWrite = 0;
+    Learned(w, "chars/kfm/", "other.ai");
+    CharCacheClear();
+    EXPECT_FALSE(FileExists("chars/kfm/other.ai"));
+}
+
+TEST_F(CharCacheHintsTest, AZippedCharactersHintsGoBesideTheArchive) {
+    CacheWorld w(6, 1);
+    w.Vars().canWrite = 1;
+    w.Slot(0).defName = "c0.def";
+    Learned(w, "chars/kfm.zip", "kfm.ai");
+    CharCacheClear();
+    EXPECT_EQ(GroundCount("chars/kfm_ai/kfm.ai"), 1) << "the folder is made for them";
+}
+
+TEST_F(CharCacheHintsTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
+    CacheWorld w(6, 1);
+    w.Vars().canWrite = 1;
+    Learned(w, "chars/missing/", "kfm.ai");
+    CharCacheClear();
+    EXPECT_EQ(w.Console(), "Cannot save AI info for c0.def");
+
+    // A file in the way of the temporary one: the save fails, the hints
+    // already there stay as they were.
+    const AiExtents stances[kAiStanceCount] = {};
+    WriteFile("chars/kfm/kfm.ai", AiHintFileBytes({AiHintSample(5, 1), AiHintSample(6, 2)}, {}, stances));
+    WriteFile("chars/kfm/kfm.ai.tmp/x", "");
+    Learned(w, "chars/kfm/", "kfm.ai");
+    CharCacheClear();
+    EXPECT_EQ(GroundCount("chars/kfm/kfm.ai"), 2);
+}
+
+}  // namespace
