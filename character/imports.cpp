@@ -201,6 +201,12 @@ int32_t CharStageRightBound() {
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote) {
     if (CharacterImport.victoryQuoteSet) CharacterImport.victoryQuoteSet(team, lineup, member, quote);
 }
+int32_t CharStageCameraBoundLeft() {
+    return Call(CharacterImport.stageCameraBoundLeft, 0);
+}
+int32_t CharStageCameraBoundRight() {
+    return Call(CharacterImport.stageCameraBoundRight, 0);
+}
 Team* CharTeam(int32_t side) {
     return Call(CharacterImport.team, static_cast<Team*>(nullptr), side);
 }

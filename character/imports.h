@@ -106,6 +106,9 @@ struct CharacterImports {
     int32_t (*stageLeftBound)();
     int32_t (*stageRightBound)();
     void (*victoryQuoteSet)(int32_t team, int32_t lineup, int32_t member, int32_t quote);
+    // The stage's camera bounds (boundleft, boundright), in stage units.
+    int32_t (*stageCameraBoundLeft)();
+    int32_t (*stageCameraBoundRight)();
 
     // The teams (side 0 or 1) and the line-up each fights with now, the
     // opponents of the coming arcade matches (ArcadePeekOpponents: into out,
@@ -202,6 +205,8 @@ PalFxEffect* CharScreenPalFx();
 int32_t CharStageLeftBound();
 int32_t CharStageRightBound();
 void CharVictoryQuoteSet(int32_t team, int32_t lineup, int32_t member, int32_t quote);
+int32_t CharStageCameraBoundLeft();
+int32_t CharStageCameraBoundRight();
 Team* CharTeam(int32_t side);  // null when not available
 Lineup* CharCurrentLineup(int32_t side);
 int32_t CharArcadePeekOpponents(int32_t* out, int32_t following);

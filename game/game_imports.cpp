@@ -59,6 +59,14 @@ int32_t RightBound() {
     FightVars* f = Fight();
     return f ? f->stage.rightBound : 0;
 }
+int32_t CameraBoundLeft() {
+    FightVars* f = Fight();
+    return f ? f->stage.boundLeft : 0;
+}
+int32_t CameraBoundRight() {
+    FightVars* f = Fight();
+    return f ? f->stage.boundRight : 0;
+}
 ShakeRecord* EnvShakeRecord() {
     FightVars* f = Fight();
     return f ? &f->camera.shake : nullptr;
@@ -242,6 +250,8 @@ void GameInstallImports() {
     c.versionFromEngineKey = VersionFromEngineKey;
     c.stageLeftBound = LeftBound;
     c.stageRightBound = RightBound;
+    c.stageCameraBoundLeft = CameraBoundLeft;
+    c.stageCameraBoundRight = CameraBoundRight;
     c.envShake = EnvShakeRecord;
     c.randNextMatch = RandNextMatch;
     c.roundState = RoundStateOf;

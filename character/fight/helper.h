@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
+struct HelperSpec;
 struct Player;
 
+// Fills the first free helper slot from the spec, evaluated for the parent;
+// p2 places a postype p2. The new helper, or null when no slot is free or
+// its palette copy fails (the slot is then left as it was).
+Player* HelperCreate(Player* parent, const HelperSpec* spec, Player* p2);
 // Removes a helper (nothing for a record that is not a helper slot); the
-// record stays for reuse.
+// record stays for reuse, and no other player keeps a link to it.
 void HelperDestroy(Player* player);
 // The helpers whose root is player or player's root, with helper id id (0 any):
 // how many, and the first in slot order.

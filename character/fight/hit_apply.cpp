@@ -66,6 +66,18 @@ void HitStates(const HitDefRuntime* h, Player* a, Player* d) {
     }
 }
 
+void HitFinishStates(const HitDefRuntime* h, Player* a, Player* d, int32_t overrideSlot, TargetEntry* entry) {
+    if (overrideSlot >= 0) {
+        int32_t stateNo = d->hitOverrides[overrideSlot].stateNo;
+        if (stateNo != -1) PlayerChangeState(stateNo, d);
+        return;
+    }
+    HitStates(h, a, d);
+    entry->bindTime = h->snapBindTime;
+    entry->bindOffsetX = FloatToIntSat(double(HitToGame(float(h->maxDistX), a)));
+    entry->bindOffsetY = FloatToIntSat(double(HitToGame(float(h->maxDistY), a)));
+}
+
 void HitSparkPosition(const Player* a, const Player* d, const HitDefRuntime* h, int32_t* x, int32_t* y) {
     bool air = d->stateType == kStateTypeAir;
     float scale = PlayerCharScale(d);
@@ -86,6 +98,41 @@ void HitSparkPosition(const Player* a, const Player* d, const HitDefRuntime* h, 
     *y = FloatToIntSat(double(sy));
 }
 
+HitDecision HitDecide(const HitDefRuntime& h, Player* a, Player* d) {
+    HitDecision out{};
+    if (HitFlagMatch(d, h.guardFlag) && d->guardFlag && !a->specialFlags[kFlagUnguardable]) {
+        if (!CanGuardIn(d)) {
+            // A guard in this statetype has no guard state: the hit lands.
+            WarnPlayer(d, "Guard state error: wrong move type");
+        } else {
+            int32_t damage = HitDamageScale(d, h.damageGuard, h.guardKill);
+            if (int64_t(d->life) - d->getHit.damage - damage > 0) {
+                out.guarded = true;
+            } else {
+                out.killing = true;
+                out.iconGuardKill = CharRoundState() != kRoundStateOver &&
+                                    CharTeamRoundsWon(a->teamSide) < kWinIconRoundsShown;
+            }
+        }
+    }
+    if (!out.guarded) {
+        int32_t damage = HitDamageScale(d, h.damageHit, h.kill);
+        if (int64_t(d->life) - d->getHit.damage - damage <= 0 && !d->isHelper) {
+            out.killing = true;
+            out.iconKo = true;
+        }
+    }
+    if (CharNoKo()) out.killing = false;
+    return out;
+}
+
+void HitRecordWinIcons(const HitDecision& decision, const HitDefRuntime& h, const Player* a,
+                       const Player* d) {
+    if (!decision.killing) return;
+    if (decision.iconGuardKill) CharWinIconRecord(a->teamSide, kWinIconGuardKill);
+    if (decision.iconKo) CharWinIconRecordKo(d->teamSide, a->teamSide, h.attr);
+}
+
 void HitDefApply(Player* a, Player* d) {
     HitDefRuntime& h = a->hitDef;
     if (d->hitImmuneTime > 0) return;
@@ -95,33 +142,9 @@ void HitDefApply(Player* a, Player* d) {
     }
 
     // Guard or hit. The win icons wait until the hit is known to be kept.
-    bool guarded = false;
-    bool killing = false;
-    bool iconGuardKill = false;
-    bool iconKo = false;
-    if (HitFlagMatch(d, h.guardFlag) && d->guardFlag && !a->specialFlags[kFlagUnguardable]) {
-        if (!CanGuardIn(d)) {
-            // A guard in this statetype has no guard state: the hit lands.
-            WarnPlayer(d, "Guard state error: wrong move type");
-        } else {
-            int32_t damage = HitDamageScale(d, h.damageGuard, h.guardKill);
-            if (int64_t(d->life) - d->getHit.damage - damage > 0) {
-                guarded = true;
-            } else {
-                killing = true;
-                iconGuardKill = CharRoundState() != kRoundStateOver &&
-                                CharTeamRoundsWon(a->teamSide) < kWinIconRoundsShown;
-            }
-        }
-    }
-    if (!guarded) {
-        int32_t damage = HitDamageScale(d, h.damageHit, h.kill);
-        if (int64_t(d->life) - d->getHit.damage - damage <= 0 && !d->isHelper) {
-            killing = true;
-            iconKo = true;
-        }
-    }
-    if (CharNoKo()) killing = false;
+    HitDecision decision = HitDecide(h, a, d);
+    bool guarded = decision.guarded;
+    bool killing = decision.killing;
 
     int32_t overrideSlot = HitOverrideFind(d, h.attr);
     bool overridden = overrideSlot >= 0;
@@ -138,8 +161,7 @@ void HitDefApply(Player* a, Player* d) {
         entry->bindOffsetX = entry->bindOffsetY = entry->bindTime = entry->bound = 0;
         entry->hitDefSerial = h.serial;
     }
-    if (killing && iconGuardKill) CharWinIconRecord(a->teamSide, kWinIconGuardKill);
-    if (killing && iconKo) CharWinIconRecordKo(d->teamSide, a->teamSide, h.attr);
+    if (killing) HitRecordWinIcons(decision, h, a, d);
 
     a->sprPriority = h.p1SprPriority;
     d->sprPriority = h.p2SprPriority;
@@ -176,15 +198,7 @@ void HitDefApply(Player* a, Player* d) {
             }
         }
         HitSparkSpawn(h.sparkNo, a, sparkX, sparkY, h.sparkNoOwn, a->facing == -1 ? 1 : 0, 0);
-        if (overridden) {
-            int32_t stateNo = d->hitOverrides[overrideSlot].stateNo;
-            if (stateNo != -1) PlayerChangeState(stateNo, d);
-        } else {
-            HitStates(&h, a, d);
-            entry->bindTime = h.snapBindTime;
-            entry->bindOffsetX = FloatToIntSat(double(HitToGame(float(h.maxDistX), a)));
-            entry->bindOffsetY = FloatToIntSat(double(HitToGame(float(h.maxDistY), a)));
-        }
+        HitFinishStates(&h, a, d, overrideSlot, entry);
     } else {
         a->pendingHitPause = h.guardP1PauseTime;
         a->moveContact = kContactGuarded;

@@ -43,6 +43,19 @@ const ClsnList* HitBodyBoxes(const Player* player);
 // facing left.
 bool HitBoxesMeet(const Player* a, const ClsnList* aBoxes, const Player* b, const ClsnList* bBoxes);
 
+// Whether a hit of h by a on d is guarded (a's unguardable assertion
+// counts) or, not guarded, killing; and the win icon a killing hit earns,
+// recorded by the caller once the hit is kept.
+struct HitDecision {
+    bool guarded;
+    bool killing;
+    bool iconGuardKill;
+    bool iconKo;
+};
+HitDecision HitDecide(const HitDefRuntime& h, Player* attacker, Player* defender);
+void HitRecordWinIcons(const HitDecision& decision, const HitDefRuntime& h, const Player* attacker,
+                       const Player* defender);
+
 // The index of the first active HitOverride slot of the defender that takes
 // the attribute, or -1.
 int32_t HitOverrideFind(const Player* defender, int32_t attr);
@@ -52,3 +65,7 @@ void HitPowerAdd(Player* player, int32_t amount);
 void HitCountersAdd(Player* attacker, int32_t numHits, bool everyCounter);
 // p1stateno, p2getp1state and p2stateno of h for a hit that was not overridden.
 void HitStates(const HitDefRuntime* h, Player* attacker, Player* defender);
+// The states after a kept hit: the HitOverride slot's state (overrideSlot
+// 0 or more), or the hit's states and the snap bind of the target entry.
+void HitFinishStates(const HitDefRuntime* h, Player* attacker, Player* defender, int32_t overrideSlot,
+                     TargetEntry* entry);

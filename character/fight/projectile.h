@@ -9,15 +9,31 @@
 
 struct ActionSet;
 struct AfterImage;
+struct ShadowSettings;
 struct SpriteSet;
 
 // Projectile states; any other value deletes the record at the next update.
 enum : int32_t {
     kProjFlying = 1,
-    kProjRemoving = 2,
-    kProjCancelled = 3,
-    kProjHitOut = 4,
+    kProjRemoving = 2,   // plays its remove animation
+    kProjCancelled = 3,  // plays its cancel animation
+    kProjHitOut = 4,     // plays its hit animation
 };
+
+// A live projectile (flying or playing one of its ending animations) moves,
+// is drawn and has a screen position.
+constexpr bool ProjIsLive(int32_t state) {
+    return state >= kProjFlying && state <= kProjHitOut;
+}
+// Only a flying projectile is a threat: NumProj counts it, it keeps its
+// owner's guard distance, a HitDef can break it and it cancels others.
+constexpr bool ProjIsThreat(int32_t state) {
+    return state == kProjFlying;
+}
+// A projectile that can still hit players: flying or removing.
+constexpr bool ProjCanHitPlayers(int32_t state) {
+    return state == kProjFlying || state == kProjRemoving;
+}
 
 struct Projectile {
     int32_t id;  // projid, 0 or more
@@ -77,8 +93,42 @@ struct ProjList {
 
 // Null when memory runs out.
 ProjList* ProjListCreate(int32_t capacity, ActionSet* anims, SpriteSet* sprites);
-void ProjListFree(ProjList* list);  // null accepted
+void ProjListFree(ProjList* list);  // null accepted; the trails go back to their pool
+// Copies the filled record (its animation instance a copy of the launching
+// player's) into a free slot and starts the action from the pool's
+// animations: the slot, or -1 when the pool is full.
+int32_t ProjAdd(ProjList* list, const Projectile* proj, int32_t action);
 void ProjRemove(int32_t slot, ProjList* list);
+void ProjRemoveAll(ProjList* list);  // null accepted
+// One tick of every projectile: pause, hit pause, flight or ending, animation.
+void ProjUpdateAll(ProjList* list);
+// Screen positions of the live projectiles.
+void ProjUpdateScreenPos(ProjList* list);
+// Whole screen coordinates of one projectile, its zoom applied.
+int32_t ProjScreenX(const Projectile* proj);
+int32_t ProjScreenY(const Projectile* proj);
 // Projectiles in flight (state 1); with an id, those with that id.
 int32_t ProjCountActive(const ProjList* list);
 int32_t ProjCountActiveId(const ProjList* list, int32_t id);
+
+// Drawing: the live projectiles through their animations' sprite layer;
+// their floor shadows and reflections (a shadow colour of -1 takes the
+// stage's); and, for the collision-box display, their boxes.
+void ProjDrawAll(ProjList* list);
+void ProjDrawShadowsAll(ProjList* list, const ShadowSettings& settings, int32_t reflectionIntensity);
+// colour: a frame-buffer colour (not -1).
+void ProjDrawShadow(Projectile* proj, uint32_t colour, const ShadowSettings& settings,
+                    int32_t reflectionIntensity);
+void ProjDrawClsnAll(ProjList* list, float scale);
+void ProjDrawClsn(const Projectile* proj, float scale);
+
+// Calls f(slot, projectile) for every used slot in pool order; f may remove
+// the projectile it is given. List is ProjList or const ProjList.
+template <class List, class F>
+void ProjForEach(List* list, F&& f) {
+    if (!list || !list->pool || list->pool->usedCount == 0) return;
+    auto& pool = *list->pool;
+    for (int32_t s = pool.firstUsed; s <= pool.lastUsed && s < pool.capacity; ++s) {
+        if (pool.IsUsed(s)) f(s, *pool.At(s));
+    }
+}

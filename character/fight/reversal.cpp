@@ -7,9 +7,12 @@
 
 void ReversalApply(Player* r, Player* a) {
     HitDefRuntime& h = r->hitDef;
-    if (h.hitOnce && h.used) return;
-    TargetDropAll(r, a);
-    h.used = 1;
+    // Like a HitDef's, only a hitonce definition keeps one target and acts once.
+    if (h.hitOnce) {
+        if (h.used) return;
+        TargetDropAll(r, a);
+        h.used = 1;
+    }
 
     bool overridden = h.p2StateNo != -1 && HitOverrideFind(a, h.attr) >= 0;
     TargetEntry* entry = nullptr;

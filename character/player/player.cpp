@@ -171,9 +171,16 @@ int PlayerDetach(Player* p) {
         PlayerReleaseAfterImage(p);
         if (r->customStates && r->customOwnerSlot == p->slot) StateLeaveCustom(r);
     }
-    // A player freed after this must leave no pointer to itself behind: besides
-    // the p2 and bind links, the target lists of the others and the attacker
-    // and binder links of the players it hit or held are cleared, in every slot.
+    PlayerClearLinksTo(p);
+    return 1;
+}
+
+void PlayerClearLinksTo(Player* p) {
+    if (!Game) return;
+    // A player freed or destroyed after this must leave no pointer to itself
+    // behind: besides the p2 and bind links, the target lists of the others
+    // and the attacker and binder links of the players it hit or held are
+    // cleared, in every slot.
     for (int32_t s = 0; s < int32_t(Game->players.size()); ++s) {
         Player* r = SlotPlayer(s);
         if (!r || r == p) continue;
@@ -187,7 +194,6 @@ int PlayerDetach(Player* p) {
             r->bindTime = 0;
         }
     }
-    return 1;
 }
 
 void PlayerReset(Player* p) {
@@ -231,12 +237,7 @@ void PlayerReset(Player* p) {
     std::memset(p->specialFlags, 0, sizeof p->specialFlags);
     p->projContactId = p->projContact = p->projContactTime = 0;
 
-    if (p->projectiles) {
-        Pool<Projectile>* pool = p->projectiles->pool;
-        if (pool->usedCount > 0)
-            for (int32_t s = pool->firstUsed; s <= pool->lastUsed; ++s)
-                if (pool->IsUsed(s)) ProjRemove(s, p->projectiles);
-    }
+    ProjRemoveAll(p->projectiles);
     TargetDropAll(p, nullptr);
 
     p->pushVelX = p->pushVelY = 0.0f;

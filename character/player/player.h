@@ -342,6 +342,9 @@ void PlayerInstallGraphicsImports();
 Player* PlayerAlloc(CharData* charData);  // null with the reason in ErrorMessage
 void PlayerFree(Player* player);          // null accepted
 int PlayerDetach(Player* player);
+// Clears every other player's link to the player: target-list entries,
+// last attacker, binder, p2, previous p2 and bind target.
+void PlayerClearLinksTo(Player* player);
 void PlayerReset(Player* player);
 void PlayerSetActive(int32_t slot, int32_t on);
 // Hands the player's afterimage trail back to the pool.

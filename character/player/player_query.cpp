@@ -227,15 +227,14 @@ int PlayerInAttackGuardDist(Player* a, Player* d) {
         int32_t dist = FloatToIntSat(double((d->posX - a->posX) * float(a->facing)));
         return dist >= 0 && float(dist) < float(a->hitDef.guardDist) * scale;
     }
-    Pool<Projectile>* pool = a->projectiles->pool;
-    for (int32_t s = pool->firstUsed; s <= pool->lastUsed; ++s) {
-        if (!pool->IsUsed(s)) continue;
-        const Projectile& proj = *pool->At(s);
-        if (!proj.hitDef.active) continue;
+    // Only flying projectiles threaten, as only they are counted above.
+    int found = 0;
+    ProjForEach(a->projectiles, [&](int32_t, const Projectile& proj) {
+        if (found || !ProjIsThreat(proj.state) || !proj.hitDef.active) return;
         int64_t dist = int64_t(FloatToIntSat(double(d->posX - proj.posX))) * proj.facing;
-        if (dist >= 0 && float(dist) < float(proj.hitDef.guardDist) * scale) return 1;
-    }
-    return 0;
+        if (dist >= 0 && float(dist) < float(proj.hitDef.guardDist) * scale) found = 1;
+    });
+    return found;
 }
 
 int PlayerInGuardDist(Player* p) {

@@ -264,7 +264,9 @@ bool StateBehaviours(Player* p) {
 }
 
 // Physics; true when the player landed and the state machine must run again.
-bool Physics(Player* p) {
+// A player lands once per tick: a landing state that keeps the air physics
+// (or does not exist) would otherwise land it again without end.
+bool Physics(Player* p, bool mayLand) {
     if (p->posFreezeTime >= 1) {
         --p->posFreezeTime;
     } else {
@@ -295,7 +297,7 @@ bool Physics(Player* p) {
             break;
         case kPhysicsAir:
             p->velY += k.movementYAccel * PlayerCharScale(p);
-            if (p->stateNo != kStateNoLanding && p->velY > 0.0f && p->posY >= 0.0f) {
+            if (mayLand && p->stateNo != kStateNoLanding && p->velY > 0.0f && p->posY >= 0.0f) {
                 int32_t old = p->stateNo;
                 p->prevStateNo = old;
                 p->stateNo = kStateLand;
@@ -463,6 +465,7 @@ void PlayerTick(Player* p) {
     }
 
     int32_t loops = 0;
+    bool landed = false;
     for (;;) {
         if (!RunStates(p, &loops)) return;
         if (v1 && p->specialFlags[kFlagInvisible]) p->visible = 0;
@@ -474,7 +477,10 @@ void PlayerTick(Player* p) {
         }
         if (!v1 && p->specialFlags[kFlagInvisible]) p->visible = 0;
         if (StateBehaviours(p)) continue;
-        if (Physics(p)) continue;
+        if (Physics(p, !landed)) {
+            landed = true;
+            continue;
+        }
         break;
     }
     if (!hitPause) {

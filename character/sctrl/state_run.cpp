@@ -89,12 +89,9 @@ void PlayerGetRelatives(PlayerRelatives* relatives, Player* player) {
     *relatives = PlayerRelatives{};
     bool versus = !Game || Game->settings.gameType != kGameTypeM;
     if (versus) relatives->p2 = player->p2;
-    if (versus) {
-        int32_t ownerSlot = player->teamSide == 1 ? 1 : player->teamSide == 2 ? 2 : 0;
-        relatives->powerOwner = ownerSlot ? PlayerAtSlot(ownerSlot) : nullptr;
-    } else {
-        relatives->powerOwner = player;
-    }
+    // A team's power is its first player's; a player on no team owns its own.
+    int32_t ownerSlot = player->teamSide == 1 ? 1 : player->teamSide == 2 ? 2 : 0;
+    relatives->powerOwner = versus && ownerSlot ? PlayerAtSlot(ownerSlot) : player;
     switch (player->slot) {
         case 1:
         case 2:

@@ -14,6 +14,7 @@
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
+#include "graphics/effect/shadow.h"
 #include "graphics/render/present.h"
 #include "graphics/render/prim.h"
 #include "graphics/render/render_target.h"
@@ -100,19 +101,37 @@ void PalFxStep() {
     PalFxUpdate(&f.screenPalFx, nullptr, 1, 1);
 }
 
+// The floor shadows of every active player's projectiles, in the stage's
+// shadow and reflection settings.
+void DrawProjectileShadows() {
+    GameVars& g = *Game;
+    const Stage& st = F().stage;
+    ShadowSettings shadow{st.shadowIntensity, st.shadowColour, st.shadowYScale, st.shadowFadeRange[0],
+                          st.shadowFadeRange[1]};
+    for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
+        if (Player* p = Active(s)) ProjDrawShadowsAll(p->projectiles, shadow, st.reflectionIntensity);
+    }
+}
+
 void DrawPlayersLayer(float originX, float originY) {
     FightVars& f = F();
     GameVars& g = *Game;
     bool envColor = f.envColorTime > 0;
     if (!envColor) {
-        // The floor shadows of the players and their projectiles are drawn
-        // here (PlayerDrawShadow, ProjDrawShadowsAll) once they exist.
-        if (!g.globalSpecial[kGlobalNoShadow]) ExplodDrawShadows(f.charExplods);
+        // The floor shadows of the players are drawn here (PlayerDrawShadow)
+        // once they exist.
+        if (!g.globalSpecial[kGlobalNoShadow]) {
+            DrawProjectileShadows();
+            ExplodDrawShadows(f.charExplods);
+        }
         GameAnimDrawAllZoom(f.gameAnims, -RoundToInt(originX), -RoundToInt(originY), kGameAnimUnder, 1.0f);
     }
     if (envColor && f.envColorUnder) GfxClear(f.envColorColour);
-    // The players (PlayerDraw) and their projectiles (ProjDrawAll) queue
-    // into the sprite layer here once they can be drawn.
+    // The players (PlayerDraw) queue into the sprite layer here once they can
+    // be drawn.
+    for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
+        if (Player* p = Active(s)) ProjDrawAll(p->projectiles);
+    }
     ExplodDrawLayer(f.charExplods, 0);
     int32_t cx = -RoundToInt(f.camera.x), cy = -RoundToInt(f.camera.y);
     for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
@@ -270,7 +289,12 @@ int32_t GameLoop(int32_t screenMode) {
             ExplodDrawLayer(f.charExplods, 2);
         }
         if (bars) FightDraw(2);
-        // When drawn, the collision boxes (PlayerDrawDebug, ProjDrawClsnAll) go here.
+        // When drawn, the players' collision boxes (PlayerDrawDebug) go here.
+        if (drawn && f.clsnDisplay) {
+            for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
+                if (Player* p = Active(s)) ProjDrawClsnAll(p->projectiles, 1.0f);
+            }
+        }
         if (drawn && f.fightScreenDisplay) {
             FightComboDraw(1);
             FightComboDraw(2);

@@ -262,7 +262,12 @@ int32_t GameTick() {
         if (p->anim) AnimInstUpdate(p->anim);
         p->scaleSourceSlot = p->customStates ? p->customOwnerSlot : -1;
     }
-    // Projectiles advance here (ProjUpdateAll, ProjUpdateScreenPos) once they move.
+    for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
+        Player* p = Active(s);
+        if (!p) continue;
+        if (Runs(s)) ProjUpdateAll(p->projectiles);
+        ProjUpdateScreenPos(p->projectiles);
+    }
     for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
         Player* p = Active(s);
         if (!p || !Runs(s)) continue;

@@ -7,6 +7,7 @@
 #include "character/char/charload.h"
 #include "character/char/input_step.h"
 #include "character/fight/hit.h"
+#include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
 #include "character/player/player_screen.h"
@@ -166,6 +167,8 @@ void InstallFakeGame() {
     im.versionFromDateKey = [](const char* text) -> int32_t { return text ? 20100320 - kVersion1_0 : 0; };
     im.stageLeftBound = [] { return State->leftBound; };
     im.stageRightBound = [] { return State->rightBound; };
+    im.stageCameraBoundLeft = [] { return State->cameraBoundLeft; };
+    im.stageCameraBoundRight = [] { return State->cameraBoundRight; };
     im.stageAutoTurn = [] { return State->autoTurn; };
     im.gameIsSpecialScreen = [] { return State->specialScreen; };
     im.screenMode = [] { return State->screenMode; };
@@ -503,6 +506,12 @@ void ScriptWorld::Tick(int32_t n) {
             if (p->hitPauseTime == 0) AnimInstUpdate(p->anim);
             return false;
         });
+        for (int32_t s = g.slotCount; s >= 1; --s) {
+            Player* p = active(s);
+            if (!p) continue;
+            if (running[size_t(s)]) ProjUpdateAll(p->projectiles);
+            ProjUpdateScreenPos(p->projectiles);
+        }
         for (int32_t s = g.slotCount; s >= 1; --s) {
             Player* p = active(s);
             if (p && running[size_t(s)] && p->hitPauseTime > 0) --p->hitPauseTime;

@@ -139,6 +139,9 @@ struct FakeGameState {
     // ("team lineup member quote"), one per call.
     std::vector<std::string> comboAdds;
     std::vector<std::string> victoryQuotes;
+    // The stage's camera bounds, in stage units (times stageScale).
+    int32_t cameraBoundLeft = -200;
+    int32_t cameraBoundRight = 200;
     // The palette effects of the stage background and of the whole screen.
     PalFxEffect stagePalFx = {};
     PalFxEffect screenPalFx = {};
@@ -195,8 +198,8 @@ public:
     void Release(int32_t slot, int32_t button);
     // The fight's player steps, n times: p2 choice, pause hold, auto-turn,
     // input step, AssertSpecial reset, PlayerTick (attackers first), binds,
-    // animation step, hit pause countdown, collision pass, screen positions
-    // and explods; then the game time advances.
+    // animation step, projectiles, hit pause countdown, collision pass,
+    // screen positions and explods; then the game time advances.
     void Tick(int32_t n = 1);
 
     CharData& Char(int32_t ch);

@@ -1,4 +1,5 @@
 #include <cfloat>
+#include <string>
 #include <vector>
 
 #include "character/sctrl/state_owner.h"
@@ -641,7 +642,6 @@ TEST_F(HitApplyTest, AReversal) {
          true);
     ReversalApply(p1_, p2_);
     EXPECT_EQ(p2_->hitDef.active, 0);  // the attack is over
-    EXPECT_EQ(p1_->hitDef.used, 1);
     EXPECT_EQ(p1_->stateNo, 20);
     EXPECT_EQ(p2_->stateNo, 200);
     EXPECT_EQ(p2_->ctrl, 0);
@@ -662,11 +662,27 @@ TEST_F(HitApplyTest, AReversal) {
     EXPECT_NE(TargetFindPlayer(p1_->targets, p2_), nullptr);
     ASSERT_EQ(Sparks(), 1);
     EXPECT_EQ(Spark(0).removeTime, 3);
-    // A reverser with hitonce reverses once.
-    p2_->hitDef.active = 1;
-    p1_->hitDef.hitOnce = 1;
-    ReversalApply(p1_, p2_);
-    EXPECT_EQ(p2_->hitDef.active, 1);
+}
+
+// Only a ReversalDef with hitonce drops the reverser's other targets and
+// reverses once.
+TEST_F(HitApplyTest, AReversalWithHitOnceReversesOnceAndDropsTheOtherTargets) {
+    for (int32_t hitOnce : {0, 1}) {
+        Player* other = Add(4, 40.0f);
+        TargetAdd(p1_, other);
+        Fire(p2_, "attr = S, NA\ndamage = 80\n");
+        Fire(p1_, "reversal.attr = SCA, AA\nhitonce = " + std::to_string(hitOnce) + "\n", true);
+        ReversalApply(p1_, p2_);
+        EXPECT_EQ(p2_->hitDef.active, 0) << hitOnce;
+        EXPECT_EQ(p1_->hitDef.used, hitOnce) << hitOnce;
+        EXPECT_EQ(TargetFindPlayer(p1_->targets, other) != nullptr, hitOnce == 0) << hitOnce;
+        EXPECT_NE(TargetFindPlayer(p1_->targets, p2_), nullptr) << hitOnce;
+        p2_->hitDef.active = 1;
+        ReversalApply(p1_, p2_);
+        EXPECT_EQ(p2_->hitDef.active, hitOnce) << "a second catch " << hitOnce;
+        TargetDropAll(p1_, nullptr);
+        Remove(other);
+    }
 }
 
 }  // namespace

@@ -136,6 +136,40 @@ TEST_F(PlayerTickTest, State105NeverLandsThroughPhysics) {
     }
 }
 
+// A landing state that keeps the air physics, or none at all, lands the
+// player once in the tick: the tick ends, and the next one lands it again.
+TEST_F(PlayerTickTest, ALandingThatStaysInTheAirLandsOncePerTick) {
+    struct {
+        const char* what;
+        std::string states;
+        ScriptChar ch;
+        bool missing;
+    } cases[] = {
+        {"air physics", Plain(50, "A", "A") + Plain(52, "A", "A"), ScriptChar(), false},
+        {"no state 52", Plain(50, "A", "A"),
+         ScriptChar().Edit(kTestCharCommon, "[Statedef 52]", "[Statedef 9052]"), true},
+    };
+    for (auto& c : cases) {
+        ScriptWorld w;
+        int32_t n = w.Load(c.ch.States(c.states));
+        ASSERT_GE(n, 0) << c.what;
+        Player* p = w.Add(1, n, 0.0f);
+        PlayerChangeState(50, p);
+        p->posY = -50.0f;
+        PlayerTick(p);  // entry settings, high in the air
+        w.ClearConsole();
+        p->posY = 5.0f;
+        p->velY = 1.0f;
+        PlayerTick(p);
+        EXPECT_EQ(p->stateNo, 52) << c.what;
+        EXPECT_EQ(p->prevStateNo, 50) << c.what;
+        EXPECT_EQ(w.Console().find("changed to invalid state 52") != std::string::npos, c.missing) << c.what;
+        PlayerTick(p);
+        EXPECT_EQ(p->stateNo, 52) << c.what;
+        EXPECT_EQ(p->prevStateNo, 52) << c.what;  // landed again in the next tick
+    }
+}
+
 TEST_F(PlayerTickTest, HitPauseHoldsTheStateAndThePhysics) {
     ASSERT_TRUE(Fighter(Plain(0) +
                         "[State 0]\ntype = VarAdd\ntrigger1 = 1\nv = 1\nvalue = 1\n"

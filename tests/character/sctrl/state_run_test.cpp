@@ -463,6 +463,9 @@ TEST_F(StateRunTest, Relatives) {
     h->parentId = p3->id + 1;  // the parent slot now holds another player
     PlayerGetRelatives(&r, h);
     EXPECT_EQ(r.parent, nullptr);
+    p2_->teamSide = 0;  // on no team: its own power owner
+    PlayerGetRelatives(&r, p2_);
+    EXPECT_EQ(r.powerOwner, p2_);
 
     world_.Vars().settings.gameType = kGameTypeM;
     PlayerGetRelatives(&r, p3);
