@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "tools/authoring/sound_write.h"
 
 namespace {
 
@@ -283,4 +286,16 @@ Wave SynthWhoosh(float seconds, float lowPass, float highPass, uint32_t seed) {
     WaveHighPass(&w, highPass);
     WaveNormalise(&w, 0.6f);
     return w;
+}
+
+std::string SoundArchiveOf(const std::vector<SoundArt>& sounds) {
+    std::vector<SndEntry> entries;
+    for (const SoundArt& s : sounds) {
+        SndEntry e;
+        e.group = s.group;
+        e.number = s.number;
+        e.wav = WavFromSamples(kSynthRate, WaveSamples(s.wave));
+        entries.push_back(std::move(e));
+    }
+    return SndArchive(entries);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int kSynthRate = 22050;
@@ -71,3 +72,12 @@ void WaveFadeOut(Wave* w, float seconds);
 void WaveNormalise(Wave* w, float peak = 0.9f);
 // 16-bit samples, clipped.
 std::vector<int16_t> WaveSamples(const Wave& w);
+
+// A sound of an SND archive.
+struct SoundArt {
+    int group = 0;
+    int number = 0;
+    Wave wave;
+};
+// The SND archive of the sounds, each a 16-bit mono WAV at kSynthRate.
+std::string SoundArchiveOf(const std::vector<SoundArt>& sounds);

@@ -41,12 +41,6 @@ struct ActionArt {
     std::vector<Frame> frames;
 };
 
-struct SoundArt {
-    int group = 0;
-    int number = 0;
-    Wave wave;
-};
-
 struct FighterDesign {
     std::string id;    // folder and file names
     std::string name;  // [Info] name

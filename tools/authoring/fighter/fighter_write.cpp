@@ -8,7 +8,6 @@
 
 #include "tools/authoring/fighter/fighter.h"
 #include "tools/authoring/file_out.h"
-#include "tools/authoring/sound_write.h"
 #include "tools/authoring/sprite_write.h"
 
 namespace {
@@ -138,18 +137,6 @@ std::string SpriteFile(const FighterDesign& d, PreviewSheet* sheet) {
     return SffV2Write({main}, sprites);
 }
 
-std::string SoundFile(const FighterDesign& d) {
-    std::vector<SndEntry> entries;
-    for (const SoundArt& s : d.sounds) {
-        SndEntry e;
-        e.group = s.group;
-        e.number = s.number;
-        e.wav = WavFromSamples(kSynthRate, WaveSamples(s.wave));
-        entries.push_back(std::move(e));
-    }
-    return SndArchive(entries);
-}
-
 std::string DefText(const FighterDesign& d) {
     std::string t =
         "; " + d.displayName + ", a fighter of the Zemra default content, made by make_fighter.\n";
@@ -210,7 +197,7 @@ bool FighterWrite(const FighterDesign& d, const std::string& folder, const std::
     PreviewSheet sheet(10);
     bool ok = WriteOut(base + ".sff", SpriteFile(d, preview.empty() ? nullptr : &sheet));
     ok = ok && WriteOut(base + ".air", AnimText(d));
-    ok = ok && WriteOut(base + ".snd", SoundFile(d));
+    ok = ok && WriteOut(base + ".snd", SoundArchiveOf(d.sounds));
     ok = ok && WriteOut(base + ".def", DefText(d));
     ok = ok && WriteOut(base + ".cns", d.constants);
     ok = ok && WriteOut(base + ".st", d.states);
