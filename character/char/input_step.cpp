@@ -137,29 +137,33 @@ void StopUnlessRunning(Player* p) {
     if (p->stateNo != 100) p->velX = 0.0f;
 }
 
+// A wish the player may not follow (no control, "nowalk", a jump at the
+// round's end) is handled as no wish: a walk ends, a crouch stands up.
 void Transition(Player* p, Wish wish, bool stay) {
     switch (wish) {
         case kWishJump:
-            if (p->ctrl && CharRoundState() != kRoundStateOver) PlayerChangeState(40, p);
+            if (!p->ctrl || CharRoundState() == kRoundStateOver) break;
+            PlayerChangeState(40, p);
             return;
         case kWishWalk:
-            if (p->ctrl && !p->specialFlags[kFlagNoWalk] && p->stateNo != 20) PlayerChangeState(20, p);
+            if (!p->ctrl || p->specialFlags[kFlagNoWalk]) break;
+            if (p->stateNo != 20) PlayerChangeState(20, p);
             return;
         case kWishAirJump:
             // The height is in the character's units, the position in the game's.
-            if (p->ctrl && p->airJumpsLeft > 0 &&
-                -p->posY > float(p->constants.movementAirJumpHeight) * PlayerCharScale(p)) {
-                PlayerChangeState(45, p);
-                --p->airJumpsLeft;
-            }
+            if (!p->ctrl || p->airJumpsLeft <= 0 ||
+                -p->posY <= float(p->constants.movementAirJumpHeight) * PlayerCharScale(p))
+                break;
+            PlayerChangeState(45, p);
+            --p->airJumpsLeft;
             return;
         case kWishCrouch:
-            if (!p->ctrl) return;
+            if (!p->ctrl) break;
             StopUnlessRunning(p);
             if (p->stateNo != 10 && p->stateNo != 11) PlayerChangeState(10, p);
             return;
         case kWishGuard: {
-            if (p->moveType != kMoveTypeIdle || !p->ctrl) return;
+            if (p->moveType != kMoveTypeIdle || !p->ctrl) break;
             int32_t s = p->stateNo;
             if (s != 120 && s != 130 && s != 131 && s != 132 && s != 140) {
                 if (p->stateType != kStateTypeAir) StopUnlessRunning(p);

@@ -8,7 +8,28 @@
 #include "graphics/sprite/sprite_set.h"
 #include "services/input/input.h"
 
+namespace {
+
+const ScriptChar& TestFighter() {
+    static const ScriptChar fighter;
+    return fighter;
+}
+
+}  // namespace
+
 RoundWorld::RoundWorld(bool testFighters) {
+    if (testFighters) {
+        Init(&TestFighter());
+    } else {
+        Init(nullptr);
+    }
+}
+
+RoundWorld::RoundWorld(const ScriptChar& fighters) {
+    Init(&fighters);
+}
+
+void RoundWorld::Init(const ScriptChar* fighters) {
     scriptImports_ = CharacterImport;
     savedGraphics_ = GraphicsImport;
     FightVarsCreate();
@@ -46,7 +67,7 @@ RoundWorld::RoundWorld(bool testFighters) {
     f.round.matchNo = 1;
     f.screenMode = kScreenFight;
     int32_t chars[2] = {0, 1};
-    if (testFighters) chars[0] = chars[1] = script_.Load(ScriptChar());
+    if (fighters) chars[0] = chars[1] = script_.Load(*fighters);
     for (int32_t s = 1; s <= 2; ++s) {
         Player* p = script_.Add(s, chars[s - 1], s == 1 ? -140.0f : 140.0f);
         if (!p) continue;

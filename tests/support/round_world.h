@@ -20,6 +20,9 @@ struct SpriteSet;
 class RoundWorld {
 public:
     explicit RoundWorld(bool testFighters = false);
+    // Both players are this character (the test fighter with the changes a
+    // test made).
+    explicit RoundWorld(const ScriptChar& fighters);
     ~RoundWorld();
     RoundWorld(const RoundWorld&) = delete;
     RoundWorld& operator=(const RoundWorld&) = delete;
@@ -45,6 +48,8 @@ public:
     void Release(int32_t slot, int32_t button);
 
 private:
+    void Init(const ScriptChar* fighters);
+
     ScriptWorld script_;
     SpriteSet* frame_ = nullptr;
     KeyMap keys_[2];

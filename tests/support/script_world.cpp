@@ -305,6 +305,8 @@ ScriptWorld::ScriptWorld(int32_t helperMax)
 }
 
 ScriptWorld::~ScriptWorld() {
+    // Explods with their own palettes hold copies of the players' sprites.
+    ExplodPoolClear(state_.explods);
     for (Player*& p : vars_.players) {
         PlayerFree(p);
         p = nullptr;

@@ -17,6 +17,7 @@
 #include "services/core/text_ring.h"
 #include "services/input/input.h"
 #include "tests/support/command_text.h"
+#include "tests/support/script_world.h"
 #include "tests/support/test_character.h"
 
 namespace {
@@ -474,6 +475,44 @@ TEST_F(InputStepTest, AHelperOfAComputerPlayerSharesItsCommandBuffer) {
     p_.ai.aiForcedCommands[1] = -1;
     PlayerInputStep(&helper);
     EXPECT_EQ(helper.labelTimers[7], 1);
+}
+
+// A walk the engine may not go on with ends at once, as when nothing is held:
+// without control, under "nowalk", or when a jump is refused.
+TEST(InputStepWalk, AWalkThatMayNotGoOnEndsAtOnce) {
+    struct Case {
+        const char* what;
+        int32_t var;  // the var that takes the walk away, or -1
+        int32_t key;
+        int32_t wantState;
+    };
+    const Case cases[] = {
+        {"forward keeps walking", -1, KeySlotRight, 20},
+        {"nowalk ends the walk", 1, KeySlotRight, 0},
+        {"losing control ends the walk", 2, KeySlotRight, 0},
+        {"a refused jump ends the walk", 2, KeySlotJump, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptWorld w;
+        int32_t n = w.Load(ScriptChar().States(
+            "[Statedef -2]\n[State -2, nowalk]\ntype = AssertSpecial\ntrigger1 = var(1)\nflag = nowalk\n"
+            "[State -2, noctrl]\ntype = CtrlSet\ntrigger1 = var(2)\nvalue = 0\n"));
+        ASSERT_GE(n, 0);
+        Player* p = w.Add(1, n, 0.0f);
+        w.Add(2, n, 200.0f);
+        w.Press(1, KeySlotRight);
+        w.Tick(3);
+        ASSERT_EQ(p->stateNo, 20) << w.Console();
+        if (c.var >= 0) p->var[c.var] = 1;
+        w.Tick();  // the -2 state takes the walk away
+        if (c.key != KeySlotRight) w.Press(1, c.key);
+        w.Tick(2);
+        EXPECT_EQ(p->stateNo, c.wantState);
+        if (c.wantState == 0) {
+            EXPECT_EQ(p->prevStateNo, 20);
+        }
+    }
 }
 
 }  // namespace

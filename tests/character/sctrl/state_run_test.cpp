@@ -369,13 +369,15 @@ TEST_F(StateRunTest, CommandsThatLedToAStateAreKept) {
 }
 
 TEST_F(StateRunTest, UnbuiltTypesAreSkippedWithAWarning) {
-    States(0, "[Statedef 0]\n[State 0]\ntype = SuperPause\ntrigger1 = 1\ntime = 5\n" + Marker(0));
+    // Every type is built now; a family that cannot perform a controller (a
+    // PlaySnd without its record) still hands it back to be skipped.
     Players();
     world_.ClearConsole();
-    Tick(p1_);
-    EXPECT_NE(world_.Console("").find("superpause controller not supported, skipped"), std::string::npos)
+    SCtrl c{};
+    c.type = kSCtrlPlaySnd;
+    EXPECT_EQ(PlayerSCtrlApplyElem(p1_, &c, nullptr), kSCtrlResultNone) << "the state's run goes on";
+    EXPECT_NE(world_.Console("").find("playsnd controller not supported, skipped"), std::string::npos)
         << world_.Console("");
-    EXPECT_EQ(p1_->var[0], 1);
 }
 
 TEST_F(StateRunTest, UnknownTypeCodeIsFatal) {

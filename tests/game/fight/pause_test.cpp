@@ -1,0 +1,159 @@
+// Pause and SuperPause through the game loop: a controller starts the pause,
+// the loop holds every player and explod that the pause does not let move
+// for its time, and the pausing player moves on for its move time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "character/player/player.h"
+#include "game/fight/fight_vars.h"
+#include "game/fight/loop.h"
+#include "game/fight/round.h"
+#include "game/fight/stage.h"
+#include "graphics/anim/anim_inst.h"
+#include "graphics/effect/explod.h"
+#include "services/core/error_state.h"
+#include "tests/support/round_world.h"
+#include "tests/support/stage_text.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Controllers every root player runs each tick once the test sets their
+// variables: var(10) 1 a SuperPause, 2 a Pause, with var(12) as the move
+// time; var(11) 1 two explods of action 0, id 1 held by pauses, id 2 moving
+// through them.
+constexpr char kPausingStates[] = R"(
+[Statedef -2]
+
+[State -2, superpause]
+type = SuperPause
+trigger1 = var(10) = 1
+time = 10
+movetime = var(12)
+anim = -1
+darken = 0
+unhittable = 0
+
+[State -2, pause]
+type = Pause
+trigger1 = var(10) = 2
+time = 6
+movetime = var(12)
+
+[State -2, held explod]
+type = Explod
+trigger1 = var(11) = 1
+anim = 0
+id = 1
+removetime = -1
+
+[State -2, moving explod]
+type = Explod
+trigger1 = var(11) = 1
+anim = 0
+id = 2
+removetime = -1
+supermovetime = -1
+pausemovetime = -1
+
+[State -2, once]
+type = VarSet
+trigger1 = var(10)
+v = 10
+value = 0
+
+[State -2, once more]
+type = VarSet
+trigger1 = var(11)
+v = 11
+value = 0
+)";
+
+class PauseLoopTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        world_ = std::make_unique<RoundWorld>(ScriptChar().States(kPausingStates));
+        StageText().Write("stages/pause.def");
+        FightVars& f = world_->Fight();
+        f.stagePath = "stages/pause.def";
+        ASSERT_EQ(StageLoad(), 1) << ErrorMessage.c_str();
+        f.charExplods = ExplodPoolCreate(8, f.spriteLayer);
+        Game->unthrottled = 1;
+        RoundReset();
+        RoundState& r = world_->Round();
+        while (r.state != kRoundFight || r.stateTick <= 1) RoundStateUpdate();
+    }
+    void TearDown() override {
+        ExplodPoolFree(world_->Fight().charExplods);
+        world_->Fight().charExplods = nullptr;
+        world_.reset();
+    }
+
+    // Runs the game loop for n ticks (it leaves at the speed test's end).
+    void Loop(int32_t n) {
+        world_->Fight().speedTest = 1;
+        Game->gameTime = kSpeedTestEndTime - n;
+        ASSERT_EQ(GameLoop(kScreenFight), 1);
+        world_->Fight().speedTest = 0;
+    }
+    static int32_t Played(const Player* p) { return p->anim->ticksPlayed; }
+    const Explod* ExplodOf(const Player* p, int32_t id) {
+        ExplodPool* pool = world_->Fight().charExplods;
+        int32_t i = ExplodFind(pool, id, p->id);
+        return i < 0 ? nullptr : &pool->explods[size_t(i)];
+    }
+
+    static constexpr int32_t kSpeedTestEndTime = 30000;
+    std::unique_ptr<RoundWorld> world_;
+};
+
+TEST_F(PauseLoopTest, SuperPauseHoldsTheOthersForItsTimeAndThePauserForAllButItsMoveTime) {
+    Player* p1 = world_->P(1);
+    Player* p2 = world_->P(2);
+    p1->var[10] = 1;
+    p1->var[12] = 3;
+    p2->var[11] = 1;
+    int32_t start1 = Played(p1), start2 = Played(p2);
+    // The tick of the controller, 10 held ticks, 4 free ones.
+    Loop(15);
+    EXPECT_EQ(Game->activePause, -1);
+    EXPECT_EQ(Game->pauses[1].time, 0);
+    EXPECT_EQ(Played(p2) - start2, 15 - 10);
+    EXPECT_EQ(Played(p1) - start1, 15 - (10 - 3)) << "the pauser moves for its 3 ticks";
+    EXPECT_EQ(p1->superMoveTime, 0);
+    const Explod* held = ExplodOf(p2, 1);
+    const Explod* moving = ExplodOf(p2, 2);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(moving, nullptr);
+    EXPECT_EQ(held->age, 15 - 10) << "made before the pause: held after its first tick";
+    EXPECT_EQ(moving->age, 15);
+}
+
+TEST_F(PauseLoopTest, PauseHoldsOnlyWhileItRunsAndASuperPauseComesFirst) {
+    Player* p1 = world_->P(1);
+    Player* p2 = world_->P(2);
+    p2->var[10] = 2;  // a Pause of 6 ticks by p2, no move time
+    int32_t start1 = Played(p1), start2 = Played(p2);
+    Loop(3);
+    EXPECT_EQ(Game->activePause, 0);
+    EXPECT_EQ(Played(p1) - start1, 1) << "held after the controller's tick";
+    EXPECT_EQ(Played(p2) - start2, 1);
+    // A SuperPause cannot start while the Pause holds everybody; one set by
+    // hand takes over, and the Pause waits without counting down.
+    Game->pauses[1].time = 4;
+    p1->superMoveTime = 4;
+    int32_t pauseLeft = Game->pauses[0].time;
+    Loop(4);
+    EXPECT_EQ(Game->pauses[0].time, pauseLeft);
+    EXPECT_EQ(Played(p1) - start1, 1 + 4);
+    EXPECT_EQ(Played(p2) - start2, 1);
+    // Then the rest of the Pause, and both run again.
+    Loop(pauseLeft + 3);
+    EXPECT_EQ(Game->activePause, -1);
+    EXPECT_EQ(Played(p1) - start1, 1 + 4 + 3);
+    EXPECT_EQ(Played(p2) - start2, 1 + 3);
+}
+
+}  // namespace
