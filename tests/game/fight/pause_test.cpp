@@ -163,6 +163,27 @@ TEST_F(PauseLoopTest, SuperPauseHoldsTheOthersForItsTimeAndThePauserForAllButIts
     EXPECT_EQ(moving->age, 15);
 }
 
+TEST_F(PauseLoopTest, APauseHoldsByThePauseMoveTimes) {
+    Player* p1 = world_->P(1);
+    Player* p2 = world_->P(2);
+    p1->var[10] = 2;  // a Pause of 6 ticks, 2 of them p1's own
+    p1->var[12] = 2;
+    p2->var[11] = 1;
+    int32_t start1 = Played(p1), start2 = Played(p2);
+    // The tick of the controller, 6 held ticks, 3 free ones.
+    Loop(10);
+    EXPECT_EQ(Game->activePause, -1);
+    EXPECT_EQ(Played(p2) - start2, 10 - 6);
+    EXPECT_EQ(Played(p1) - start1, 10 - (6 - 2));
+    EXPECT_EQ(p1->pauseMoveTime, 0);
+    const Explod* held = ExplodOf(p2, 1);
+    const Explod* moving = ExplodOf(p2, 2);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(moving, nullptr);
+    EXPECT_EQ(held->age, 10 - 6);
+    EXPECT_EQ(moving->age, 10) << "pausemovetime -1";
+}
+
 TEST_F(PauseLoopTest, ProjectilesMoveOnlyWithTheirPlayerAndWithinTheirMoveTime) {
     Player* p1 = world_->P(1);
     Player* p2 = world_->P(2);
