@@ -9,6 +9,7 @@
 #include "game/fight/debug_draw.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
+#include "game/fight/frame_check.h"
 #include "game/fight/match.h"
 #include "game/fight/tick.h"
 #include "game/screens/motif.h"
@@ -317,6 +318,7 @@ int32_t GameLoop(int32_t screenMode) {
         }
         if (!g.unthrottled) TimerWaitNextTick();
         if (drawn) {
+            FrameChecksumRecord(g.gameTime);
             if (g.frameBuffer) GfxPresentStretched(g.frameBuffer);
             PalFxScreenPostPresentStep();
         } else {
