@@ -17,6 +17,7 @@
 #include "game/screens/motif.h"
 #include "game/screens/select_file.h"
 #include "game/screens/select_screen.h"
+#include "game/screens/training_menu.h"
 #include "game/screens/vs_screen.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
@@ -471,7 +472,7 @@ int32_t GameMenuItemRun(int32_t menuMode, int32_t item, int32_t player) {
                 f.stagePath = g.settings.startStage;
             }
         }
-        // The training settings are cleared here once the training menu exists.
+        MenuTrainingReset();
         if (!RunMatches(menuMode, item, player, &result)) return result;
         // End of the run: the pre-caching of a left run stops here.
         PrecacheCancel();
