@@ -105,6 +105,10 @@ struct FightVars {
     int32_t envColorTime = 0;
 
     DemoState demo{};
+    // The title menu's last choice: the item (the menu mode of the run, 0 to
+    // 10) and who chose it (0 player 1, 1 player 2).
+    int32_t menuItem = 0;
+    int32_t menuPlayer = 0;
 
     // Per-player command-line overrides of players 1 to 4; -1 not given.
     int32_t overrideAi[4] = {-1, -1, -1, -1};
