@@ -17,6 +17,7 @@
 #include "game/menus/title_menu.h"
 #include "game/screens/motif.h"
 #include "game/screens/select_file.h"
+#include "game/screens/training_menu.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
 #include "graphics/render/present.h"
@@ -342,7 +343,7 @@ int32_t GameMainLoop(int32_t menuMode) {
                     f.stagePath = g.settings.startStage;
                 }
             }
-            // The training settings are cleared here once the training menu exists.
+            MenuTrainingReset();
             ++f.round.matchNo;
             ++f.round.totalMatches;
             f.stageMusicOverride.clear();
