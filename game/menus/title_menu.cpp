@@ -114,24 +114,9 @@ void RestartFadeIn(TitleLoop* t) {
 }
 
 void Scroll(TitleLoop* t, const MotifTitleInfo& ti) {
-    const int64_t s = ti.menuItemSpacing.y;
-    int64_t before = 0;
+    int32_t before = 0;
     for (int32_t i = 0; i < t->selected; ++i) before += t->visible[i] ? 1 : 0;
-    const int64_t p = before * s;
-    const int64_t w = (int64_t(ti.visibleItems) - 1) * s;
-    int64_t target = t->scrollTarget;
-    for (int32_t pass = 0; pass < 2; ++pass) {
-        if (p - target > w) target += s;
-        if (p - target < 0) target -= s;
-    }
-    t->scrollTarget = Int64ToIntSat(target);
-    int64_t pos = t->scroll;
-    if (pos < target)
-        pos += (target - pos) / 5 + 1;
-    else if (pos > target)
-        pos += (target - pos) / 5 - 1;
-    if (std::llabs(target - pos) <= 2 || t->tick == 0) pos = target;
-    t->scroll = Int64ToIntSat(pos);
+    MenuTitleScroll(before, ti.menuItemSpacing.y, ti.visibleItems, t->tick, &t->scrollTarget, &t->scroll);
 }
 
 void SlideBox(TitleLoop* t) {
@@ -367,6 +352,27 @@ void Run(TitleLoop* t, Motif* m) {
 }
 
 }  // namespace
+
+void MenuTitleScroll(int32_t before, int32_t spacing, int32_t visibleItems, int32_t tick, int32_t* target,
+                     int32_t* position) {
+    const int64_t s = spacing;
+    const int64_t p = int64_t(before) * s;
+    const int64_t w = (int64_t(visibleItems) - 1) * s;
+    int64_t t = *target;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        if (p - t > w) t += s;
+        if (p - t < 0) t -= s;
+    }
+    *target = Int64ToIntSat(t);
+    int64_t pos = *position;
+    if (pos < t) {
+        pos += (t - pos) / 5 + 1;
+    } else if (pos > t) {
+        pos += (t - pos) / 5 - 1;
+    }
+    if (std::llabs(t - pos) <= 2 || tick == 0) pos = t;
+    *position = Int64ToIntSat(pos);
+}
 
 std::string MenuInfoText() {
     std::string text = "[big]Zemra version ";

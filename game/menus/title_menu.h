@@ -32,6 +32,13 @@ extern int32_t MenuInfoRequest;
 // back to the title.
 void MenuTitleRun();
 
+// One tick of the list's scrolling, in motif pixels: the target moves by
+// whole rows (at most two) until the selected item, with `before` shown
+// items above it, is inside the window; the position glides after it by
+// fifths, and jumps there on tick 0 or when it is close.
+void MenuTitleScroll(int32_t before, int32_t spacing, int32_t visibleItems, int32_t tick, int32_t* target,
+                     int32_t* position);
+
 // The text of the information box.
 std::string MenuInfoText();
 

@@ -71,14 +71,16 @@ TEST_F(KeyConfigMenuTest, SpaceDisablesAndEscUndoesTheWholeAssignment) {
     // Player 1: Space for every control.
     Keys({SDLK_F1});
     for (int32_t i = 0; i < kKeyMapControlCount; ++i) Keys({SDLK_SPACE});
-    // Player 2: three keys, then Esc brings all eleven back.
-    Keys({SDLK_F2, SDLK_i, SDLK_k, SDLK_j, SDLK_ESCAPE});
+    // Player 2: two keys, a new start that keeps them, one more, then Esc
+    // brings back all eleven as they were when the second start began.
+    Keys({SDLK_F2, SDLK_i, SDLK_k, SDLK_F2, SDLK_j, SDLK_ESCAPE});
     Keys({SDLK_ESCAPE});
     MenuKeyConfigRun(kKeyConfigKeys, 0);
     for (int32_t i = 0; i < kKeyMapControlCount; ++i) {
         EXPECT_EQ(Keys1()[kKeyMapControlSlots[i]], kKeyCodeNone);
         EXPECT_EQ(MenuKeyConfigValueText(kKeyConfigKeys, Keys1()[kKeyMapControlSlots[i]]), "Not used");
-        EXPECT_EQ(Keys2()[kKeyMapControlSlots[i]], kDefaultKeys[1][i]);
+        const int32_t kept = i == 0 ? 'i' : (i == 1 ? 'k' : kDefaultKeys[1][i]);
+        EXPECT_EQ(Keys2()[kKeyMapControlSlots[i]], kept);
     }
     // Player 1's internal codes are out of reach.
     for (int32_t code = 1; code < int32_t(InputRemapTable.size()); ++code) {

@@ -201,3 +201,39 @@ TEST(OptionsValues, TheTimeLimitStepsToNoneAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+class JoystickTypeTest : public MenuScreenTest {};
+
+TEST_F(JoystickTypeTest, AnotherPlayersJoystickKeepsItsActiveType) {
+    ASSERT_GE(AttachVirtualPad(0, 0, 12), 0);
+    Settings& s = game_->settings;
+    s.joystickType[0] = s.activeJoystickType[0] = 22;
+    s.usesJoystick[0] = 1;
+    ASSERT_GT(PadInit(), 0);
+    s.padMap[1][KeySlotA] = 37;
+    MenuSetJoystickType(1, 1);
+    EXPECT_EQ(s.activeJoystickType[0], 22);
+    EXPECT_EQ(s.usesJoystick[1], 1);
+    EXPECT_EQ(s.activeJoystickType[1], 1);
+    EXPECT_EQ(s.activePadMap[1][KeySlotA], 37);
+    EXPECT_NE(LogText().find("Setting up input\nRemapping keys...OK\n"), std::string::npos);
+    // Nobody with a joystick: the pads stop.
+    MenuSetJoystickType(0, 0);
+    MenuSetJoystickType(1, 0);
+    EXPECT_EQ(PadEnabled, 0);
+    EXPECT_EQ(s.activeJoystickType[0], 0);
+    EXPECT_EQ(s.activePadMap[1][KeySlotA], kPadCodeNone);
+}
+
+TEST_F(JoystickTypeTest, AJoystickChosenWithoutAPadStaysChosenButUnused) {
+    Settings& s = game_->settings;
+    MenuSetJoystickType(0, 1);
+    EXPECT_EQ(s.joystickType[0], 1);
+    EXPECT_EQ(s.usesJoystick[0], 0);
+    EXPECT_EQ(s.usesJoystick[1], 0);
+    EXPECT_EQ(PadEnabled, 0);
+}
+
+}  // namespace

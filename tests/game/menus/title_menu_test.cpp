@@ -257,3 +257,26 @@ TEST_F(MarkupTest, LongLinesArePrintedInPiecesAndTheInfoTextEndsWithItsPrompt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TitleScroll, AWrapToTheLastItemScrollsTwoRowsATickAndGlides) {
+    // Five rows of 13 shown; the cursor wrapped from the first item to the
+    // eleventh, so ten items lie above it.
+    int32_t target = 0, position = 0;
+    std::vector<int32_t> targets, positions;
+    for (int32_t tick = 1; tick <= 15; ++tick) {
+        MenuTitleScroll(10, 13, 5, tick, &target, &position);
+        targets.push_back(target);
+        positions.push_back(position);
+    }
+    EXPECT_EQ(targets, (std::vector<int32_t>{26, 52, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78}));
+    // A fifth of the way plus one each tick; within two it lands.
+    EXPECT_EQ(positions, (std::vector<int32_t>{6, 16, 29, 39, 47, 54, 59, 63, 67, 70, 72, 74, 75, 78, 78}));
+    // Back to the first item: up by two rows a tick; on tick 0 at once.
+    MenuTitleScroll(0, 13, 5, 0, &target, &position);
+    EXPECT_EQ(target, 52);
+    EXPECT_EQ(position, 52);
+}
+
+}  // namespace
