@@ -120,8 +120,8 @@ struct FightVars {
     int32_t envColorTime = 0;
 
     DemoState demo{};
-    // The title menu's last choice: the item (the menu mode of the run, 0 to
-    // 10) and who chose it (0 player 1, 1 player 2).
+    // The title menu's choice: the item, which is the menu mode of the run
+    // (0 arcade to 10 exit), and the player who chose it (0 or 1).
     int32_t menuItem = 0;
     int32_t menuPlayer = 0;
 
