@@ -8,6 +8,7 @@
 #include "character/player/player_query.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
+#include "game/fight/frame_check.h"
 #include "game/fight/match.h"
 #include "game/fight/tick.h"
 #include "game/screens/motif.h"
@@ -309,6 +310,7 @@ int32_t GameLoop(int32_t screenMode) {
         if (g.paused && !f.screenshotPending && !f.trainingMenuVisible) DrawPausedBox();
         if (!g.unthrottled) TimerWaitNextTick();
         if (drawn) {
+            FrameChecksumRecord(g.gameTime);
             if (g.frameBuffer) GfxPresentStretched(g.frameBuffer);
             PalFxScreenPostPresentStep();
         } else {

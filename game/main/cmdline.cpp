@@ -61,6 +61,7 @@ enum class Takes {
     kAiLevel,
     kSpeed,
     kStress,
+    kSeed,
     kAi,
     kColor,
     kLife,
@@ -97,6 +98,10 @@ void Apply(StartupArgs* args, Takes what, int32_t player, const char* option, co
             break;
         case Takes::kStress:
             args->stressTest = n;
+            break;
+        case Takes::kSeed:
+            // Fixes the random generators, so a run can be played again exactly.
+            args->globalSeed = n;
             break;
         case Takes::kAi:
             args->ai[player] = n;
@@ -229,6 +234,8 @@ void CmdlineParse(StartupArgs* args, int argc, char** argv) {
                     what = Takes::kStress;
                 } else if (word == "speed") {
                     what = Takes::kSpeed;
+                } else if (word == "seed") {
+                    what = Takes::kSeed;
                 } else {
                     InvalidOption(arg);
                 }

@@ -37,7 +37,8 @@ struct StartupArgs {
     int32_t stressTest = 0;
     std::string storyboard;
     // Seeds of the global and the per-match random generators; 0 seeds from
-    // the clock. No option sets them: a test fills them in to fix a run.
+    // the clock (the per-match one from the global one). -seed <n> sets the
+    // global seed, which fixes every random choice of a run.
     int32_t globalSeed = 0;
     int32_t matchSeed = 0;
 };

@@ -327,7 +327,7 @@ int GameMain(int argc, char** argv, int32_t seed) {
     LogPrintf("Parsing command line...\n");
     StartupArgs args;
     CmdlineParse(&args, argc, argv);
-    args.globalSeed = seed;
+    if (seed != 0) args.globalSeed = seed;
     LogPrintf("Parse command line OK\n");
 
     LogPrintf("Initializing...\n");

@@ -13,8 +13,8 @@ struct AfterImage;
 
 // The entry: command line, start-up, the storyboard or the menus or a quick
 // match, shutdown. 0 at a normal end; a failed start ends through FatalExit.
-// seed seeds the global random generator (0 from the clock); no option of
-// the command line sets it, so only a caller such as a test fixes a run.
+// seed, when not 0, seeds the global random generator in place of the
+// command line's -seed (which is 0, from the clock, when not given).
 int GameMain(int argc, char** argv, int32_t seed = 0);
 // Starts every service and makes the game variables; every failure ends the
 // run through FatalExit. *menuMode becomes 1 when player 2 was not named.

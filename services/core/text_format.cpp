@@ -87,25 +87,29 @@ void TextFormatAppendOne(std::string* out, std::string_view spec, const TextForm
         AppendBounded(out, spec, maxLength);
         return;
     }
+    // "#" is defined only for the float conversions; the others drop it.
     char format[kSpecMax + 1];
-    spec.copy(format, spec.size());
-    format[spec.size()] = '\0';
+    size_t n = 0;
+    for (char c : spec) {
+        if (c != '#' || kind == kTextFormatFloat) format[n++] = c;
+    }
+    format[n] = '\0';
     const size_t room = maxLength - out->size();
     std::string piece(room + 1, '\0');
-    int n = 0;
+    int written = 0;
     if (text) {
-        n = std::snprintf(piece.data(), piece.size(), format, arg.stringValue ? arg.stringValue : "");
+        written = std::snprintf(piece.data(), piece.size(), format, arg.stringValue ? arg.stringValue : "");
     } else if (kind == kTextFormatFloat) {
         double v = arg.kind == kTextFormatFloat ? arg.floatValue : double(arg.intValue);
-        n = std::snprintf(piece.data(), piece.size(), format, v);
+        written = std::snprintf(piece.data(), piece.size(), format, v);
     } else if (arg.kind == kTextFormatInt) {
-        n = std::snprintf(piece.data(), piece.size(), format, int(arg.intValue));
+        written = std::snprintf(piece.data(), piece.size(), format, int(arg.intValue));
     } else {
         // A float into an int conversion prints as the shortest float form.
-        n = std::snprintf(piece.data(), piece.size(), "%g", arg.floatValue);
+        written = std::snprintf(piece.data(), piece.size(), "%g", arg.floatValue);
     }
-    if (n < 0) return;
-    piece.resize(size_t(n) < room ? size_t(n) : room);
+    if (written < 0) return;
+    piece.resize(size_t(written) < room ? size_t(written) : room);
     out->append(piece);
 }
 

@@ -198,6 +198,7 @@ TEST(DisplayControllerTest, ClipboardFillsPlaceholdersFromTheirParameters) {
         {"text = \"Life %d of %i\"\nparams = life, lifemax", "Life 1000 of 1000"},
         {"text = \"%d|%5.2f|%e\"\nparams = 2.5, 3, 1.5", "2.5| 3.00|1.500000e+00"},
         {"text = \"%-4d!%+d\"\nparams = 7, 7", "7   !+7"},
+        {"text = \"%#3i|%#.0e\"\nparams = 7, 7", "  7|7.e+00"},
         {"text = \"%d %f\"\nparams = 1/0, 0.0/0", "(bottom) (bottom)"},
         {"text = \"100%% %d\"\nparams = 5", "100% 5"},
         {"text = \"%%d %%n %%s\"", "%d %n %s"},

@@ -279,6 +279,19 @@ TEST(ExplodControllerTest, ModifyExplodChangesOnlyWhatItGivesOnItsPlayersExplods
     for (const ::Explod* e : all) EXPECT_EQ(e->layer, e->id == 2 && e->ownerId == t.p->id ? 2 : 0);
 }
 
+TEST(ExplodControllerTest, AValueOfTheUnsetMarkerIsSkipped) {
+    ControllerWorld t(Explod("anim = 200\nid = 1\nremovetime = 50\nsprpriority = 3") +
+                      Modify("id = 1\nremovetime = -2147483647 - 1\nsprpriority = -2147483647 - 1\n"
+                             "removeongethit = 1",
+                             "Time = 1"));
+    t.w.Tick(2);
+    const ::Explod& e = Made(t);
+    EXPECT_EQ(e.removeOnGetHit, 1) << "the ModifyExplod ran";
+    EXPECT_EQ(e.removeTime, 50);
+    EXPECT_EQ(e.animation.priority, 3);
+    EXPECT_EQ(t.w.Console(""), "");
+}
+
 TEST(ExplodControllerTest, ModifyExplodRemoveTimeCountsFromTheAge) {
     ControllerWorld t(Explod("anim = 200\nid = 1\nremovetime = 50") +
                       Explod("anim = 130\nid = 2\nremovetime = 50") +

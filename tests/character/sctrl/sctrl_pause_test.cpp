@@ -5,13 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "character/fight/target_list.h"
 #include "character/player/player.h"
+#include "character/player/player_screen.h"
 #include "graphics/effect/explod.h"
 #include "services/core/gamevars.h"
+#include "services/sound/sound.h"
 #include "tests/character/sctrl/controller_scene.h"
 #include "tests/character/sctrl/controller_world.h"
+#include "tests/support/mixer_spy.h"
+#include "tests/support/snd_file.h"
+#include "tests/support/test_character.h"
+#include "tests/support/wav_file.h"
 
 namespace {
 
@@ -167,6 +174,60 @@ TEST(PauseControllerTest, LoadErrors) {
             << text;
     }
     EXPECT_EQ(ControllerLoadError("type = SuperPause\nanim = F30\nsound = s5, 2"), "");
+}
+
+// The SuperPause sound: none by default, the common sounds without a prefix
+// or with F, the character's own with S at the character's volume, panned at
+// the player's place on the screen.
+TEST(PauseControllerTest, SuperPausePlaysItsSound) {
+    ASSERT_EQ(SndInit(8), 1);
+    ScriptChar ch;
+    SetCharFile(&ch.files, "testchar.snd", SndArchive({SndEntry{5, 1, WavOfMs(3000)}}));
+    struct Case {
+        const char* keys;
+        bool common;  // the character's sounds serve as the common ones
+        size_t plays;
+        int32_t volume;
+    };
+    const Case cases[] = {
+        {"", true, 0, 0},
+        {"sound = 5, 1", true, 1, 100},
+        {"sound = F5, 1", true, 1, 100},
+        {"sound = S5, 1", false, 1, 100 + 40},
+        {"sound = S5, 1", true, 0, 0},  // the character has no sounds of its own then
+        {"sound = 5, 1", false, 0, 0},  // nor are there common sounds
+    };
+    for (const Case& c : cases) {
+        MixerSpy spy;
+        float screenX = 0.0f;  // where the player stands when the controller runs
+        auto s = FireController(
+            "type = SuperPause\nanim = -1\n" + std::string(c.keys),
+            [&](ControllerScene& s) {
+                GameVars& g = s.world->Vars();
+                g.settings.sound = 1;
+                g.settings.wavVolume = 100;
+                g.settings.stereoEffects = 1;
+                s.p->charData->volume = 40;
+                s.p->posX = 150.0f;
+                PlayerScreenPosUpdate(s.p);
+                screenX = s.p->screenX;
+                if (c.common) {
+                    s.world->GameState().commonSounds = s.p->charData->sounds;
+                    s.p->charData->sounds = nullptr;
+                }
+                spy.Clear();
+            },
+            ch);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(spy.Of("play").size(), c.plays) << c.keys << (c.common ? " common" : " own");
+        if (c.plays) {
+            EXPECT_EQ(spy.Of("volume").back().a, c.volume / 2) << c.keys;
+            int32_t x = int32_t(screenX - float(s->world->Vars().settings.gameWidth) / 2.0f);
+            EXPECT_EQ(spy.Of("panning").back().b, 127 + SndPanFromX(x)) << c.keys;
+        }
+        if (c.common) s->p->charData->sounds = s->world->GameState().commonSounds;
+    }
+    SndDeinit();
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // commands name, and the content programs write exactly the committed files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "services/core/text_ring.h"
 #include "services/sound/sound.h"
 #include "tests/support/content_install.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 #include "tools/authoring/fighter/fighter.h"
 #include "tools/authoring/fonts/fonts.h"
@@ -75,30 +74,6 @@ const int kEngineStates[] = {0,    10,   11,   12,   20,   40,   45,   50,   51,
                              120,  130,  131,  132,  140,  150,  151,  152,  153,  154,  155,  170,
                              175,  180,  190,  5000, 5001, 5010, 5011, 5020, 5030, 5050, 5070, 5080,
                              5081, 5100, 5101, 5110, 5120, 5150, 5200, 5210, 5900};
-
-// Lines that would mean something did not load as written.
-bool Complains(std::string line) {
-    std::transform(line.begin(), line.end(), line.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    for (const char* word : {"warn", "error", "can't", "cannot", "fail", "invalid", "missing", "illegal",
-                             "not found", "couldn't", "ignoring", "unknown", "unrecognised"}) {
-        if (line.find(word) != std::string::npos) return true;
-    }
-    return false;
-}
-
-std::vector<std::string> ComplainingLines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (Complains(line)) out.push_back(line);
-        at = end + 1;
-    }
-    return out;
-}
 
 class ContentTest : public ::testing::Test {
 protected:

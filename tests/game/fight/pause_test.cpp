@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/loop.h"
@@ -23,7 +24,8 @@ namespace {
 // Controllers every root player runs each tick once the test sets their
 // variables: var(10) 1 a SuperPause, 2 a Pause, with var(12) as the move
 // time; var(11) 1 two explods of action 0, id 1 held by pauses, id 2 moving
-// through them.
+// through them; var(13) 1 or 3 a projectile of id 1 held by pauses, 2 or 3
+// one of id 2 moving through them, both flying forward.
 constexpr char kPausingStates[] = R"(
 [Statedef -2]
 
@@ -58,6 +60,22 @@ removetime = -1
 supermovetime = -1
 pausemovetime = -1
 
+[State -2, held projectile]
+type = Projectile
+trigger1 = var(13) = 1 || var(13) = 3
+projid = 1
+projanim = 6000
+velocity = 1, 0
+
+[State -2, moving projectile]
+type = Projectile
+trigger1 = var(13) = 2 || var(13) = 3
+projid = 2
+projanim = 6000
+velocity = 1, 0
+supermovetime = -1
+pausemovetime = -1
+
 [State -2, once]
 type = VarSet
 trigger1 = var(10)
@@ -68,6 +86,12 @@ value = 0
 type = VarSet
 trigger1 = var(11)
 v = 11
+value = 0
+
+[State -2, and once more]
+type = VarSet
+trigger1 = var(13)
+v = 13
 value = 0
 )";
 
@@ -105,6 +129,14 @@ protected:
         return i < 0 ? nullptr : &pool->explods[size_t(i)];
     }
 
+    static const Projectile* ProjOf(const Player* p, int32_t id) {
+        const Projectile* found = nullptr;
+        ProjForEach(p->projectiles, [&](int32_t, const Projectile& pr) {
+            if (pr.id == id) found = &pr;
+        });
+        return found;
+    }
+
     static constexpr int32_t kSpeedTestEndTime = 30000;
     std::unique_ptr<RoundWorld> world_;
 };
@@ -129,6 +161,29 @@ TEST_F(PauseLoopTest, SuperPauseHoldsTheOthersForItsTimeAndThePauserForAllButIts
     ASSERT_NE(moving, nullptr);
     EXPECT_EQ(held->age, 15 - 10) << "made before the pause: held after its first tick";
     EXPECT_EQ(moving->age, 15);
+}
+
+TEST_F(PauseLoopTest, ProjectilesMoveOnlyWithTheirPlayerAndWithinTheirMoveTime) {
+    Player* p1 = world_->P(1);
+    Player* p2 = world_->P(2);
+    p1->var[10] = 1;  // a SuperPause of 10 ticks, 3 of them p1's own
+    p1->var[12] = 3;
+    p1->var[13] = 3;
+    p2->var[13] = 1;
+    Loop(1);  // the tick of the controllers: every projectile flies once
+    const Projectile* held = ProjOf(p1, 1);
+    const Projectile* moving = ProjOf(p1, 2);
+    const Projectile* other = ProjOf(p2, 1);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(moving, nullptr);
+    ASSERT_NE(other, nullptr);
+    const float heldX = held->posX, movingX = moving->posX, otherX = other->posX;
+    // 10 held ticks and 4 free ones; 2 game units a tick.
+    Loop(14);
+    EXPECT_EQ(Game->activePause, -1);
+    EXPECT_FLOAT_EQ(held->posX - heldX, 2.0f * 4) << "held once older than its move time 0";
+    EXPECT_FLOAT_EQ(moving->posX - movingX, 2.0f * (3 + 4)) << "moves while its player does";
+    EXPECT_FLOAT_EQ(otherX - other->posX, 2.0f * 4) << "its player is held";
 }
 
 TEST_F(PauseLoopTest, PauseHoldsOnlyWhileItRunsAndASuperPauseComesFirst) {

@@ -61,10 +61,11 @@ TEST_F(CmdlineTest, BareNamesFillPlayersOneAndTwoOnly) {
 
 TEST_F(CmdlineTest, OptionsStoreTheirValues) {
     const StartupArgs a =
-        Parse({"-log",      "match.txt", "-r",     "mymotif",    "-s",          "temple", "-nojoy",
-               "-nomusic",  "-nosound",  "-p1.ai", "1",          "-p2.color",   "3",      "-p3.life",
-               "500",       "-p4.power", "3000",   "-speedtest", "-stresstest", "7",      "-storyboard",
-               "intro.def", "-rounds",   "3",      "-ailevel",   "8",           "-speed", "-9"});
+        Parse({"-log",        "match.txt", "-r",          "mymotif",   "-s",      "temple",
+               "-nojoy",      "-nomusic",  "-nosound",    "-p1.ai",    "1",       "-p2.color",
+               "3",           "-p3.life",  "500",         "-p4.power", "3000",    "-speedtest",
+               "-stresstest", "7",         "-storyboard", "intro.def", "-rounds", "3",
+               "-ailevel",    "8",         "-speed",      "-9",        "-seed",   "4711"});
     EXPECT_EQ(a.matchLog, 1);
     EXPECT_EQ(a.matchLogFile, "match.txt");
     EXPECT_EQ(a.motif, "mymotif");
@@ -82,6 +83,7 @@ TEST_F(CmdlineTest, OptionsStoreTheirValues) {
     EXPECT_EQ(a.rounds, 3);
     EXPECT_EQ(a.aiLevel, 8);
     EXPECT_EQ(a.speed, -9);
+    EXPECT_EQ(a.globalSeed, 4711);
 
     // The long forms, and options that begin with g, m, q or t are taken and ignored.
     const StartupArgs b =

@@ -87,6 +87,11 @@ TEST(TextFormatTest, AppendOneConvertsBetweenNumbers) {
     out.clear();
     TextFormatAppendOne(&out, "%s", TextFormatIntArg(3), 100);
     EXPECT_EQ(out, "%s") << "no number goes into a text conversion";
+    out.clear();
+    TextFormatAppendOne(&out, "%#5d", TextFormatIntArg(7), 100);
+    out += '|';
+    TextFormatAppendOne(&out, "%#.0f", TextFormatFloatArg(3.0), 100);
+    EXPECT_EQ(out, "    7|3.") << "# only where it is defined";
     out = "12345";
     TextFormatAppendOne(&out, "%d", TextFormatIntArg(678), 7);
     EXPECT_EQ(out, "1234567");

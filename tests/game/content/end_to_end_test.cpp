@@ -1,0 +1,99 @@
+// The zemra program itself on the default content, run as a new user's
+// machine would run it but headless: a quick match of the two fighters, both
+// played by the computer, from the command line to the end of the program.
+// The match log must be the golden one in golden/; when a change to the
+// engine or the content changes the fight on purpose, write it again with
+//   ZEMRA_UPDATE_GOLDEN=1 ctest --preset release -R EndToEnd
+// and look at the difference before committing it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/content_install.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kGolden = ZEMRA_GOLDEN_DIR "/quick_match.log";
+
+struct ProgramRun {
+    int status = -1;        // the exit status, -1 when it did not exit by itself
+    std::string output;     // standard output and error
+    std::string statusLog;  // zemra.log
+    std::string matchLog;   // the -log file
+    std::string frames;     // one "<game time> <CRC-32>" line per drawn fight frame
+};
+
+// Runs the program in a fresh install of the default content: the two
+// fighters, both computer players, two rounds to win, the given seed.
+ProgramRun RunMatch(const std::string& seed, const std::string& pacing) {
+    ContentInstall install;
+    const std::string command =
+        "ZEMRA_FRAME_CRC=frames.txt '" ZEMRA_PROGRAM
+        "' -p1 kestrel -p2 gorran -p1.ai 1 -p2.ai 1 -rounds 2 -log match.log -nosound " +
+        pacing + " -seed " + seed + " > output.txt 2>&1";
+    ProgramRun run;
+    const int raw = std::system(command.c_str());
+    run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.output = ReadFile("output.txt");
+    run.statusLog = ReadFile("zemra.log");
+    run.matchLog = ReadFile("match.log");
+    run.frames = ReadFile("frames.txt");
+    return run;
+}
+
+TEST(EndToEnd, AComputerMatchPlaysToItsEndAsTheGoldenLogSays) {
+    const ProgramRun run = RunMatch("4711", "-speedtest");
+    ASSERT_EQ(run.status, 0) << run.output << run.statusLog;
+
+    // The match ran from the quick match's set-up through the game loop, and
+    // the program shut down in order.
+    const std::vector<std::string> log = SplitLines(run.statusLog);
+    EXPECT_NE(run.statusLog.find("Playing quick VS."), std::string::npos);
+    EXPECT_NE(run.statusLog.find("Character kestrel.def loaded OK"), std::string::npos);
+    EXPECT_NE(run.statusLog.find("Character gorran.def loaded OK"), std::string::npos);
+    EXPECT_NE(run.statusLog.find("End of game loop"), std::string::npos);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(log.end() - 4, log.end()),
+        (std::vector<std::string>{"Deinitializing CDA...MP3...sound...OK", "Successful program termination.",
+                                  "", "Log file successfully closed."}));
+    EXPECT_EQ(ComplainingLines(run.statusLog), std::vector<std::string>{}) << run.statusLog;
+
+    // A decided match: two rounds won by one side, every round in the log.
+    EXPECT_NE(run.matchLog.find("[Match 1 Round 2]"), std::string::npos) << run.matchLog;
+    if (std::getenv("ZEMRA_UPDATE_GOLDEN")) {
+        WriteFile(kGolden, run.matchLog);
+        GTEST_SKIP() << "wrote " << kGolden;
+    }
+    EXPECT_EQ(run.matchLog, ReadFile(kGolden)) << "the match went otherwise than golden/quick_match.log";
+}
+
+// Drawing one frame in ten gives hundreds of frame checksums; the same seed
+// must give the same fight and the same pictures, whatever the pacing.
+TEST(EndToEnd, TheSameSeedPlaysTheSameMatchFrameByFrame) {
+    const ProgramRun first = RunMatch("4711", "-stresstest 9");
+    const ProgramRun second = RunMatch("4711", "-stresstest 9");
+    const ProgramRun other = RunMatch("5", "-stresstest 9");
+    for (const ProgramRun* run : {&first, &second, &other}) ASSERT_EQ(run->status, 0) << run->output;
+
+    const std::vector<std::string> frames = SplitLines(first.frames);
+    ASSERT_GE(frames.size(), 100u) << first.frames;
+    std::set<std::string> pictures;
+    for (const std::string& line : frames) pictures.insert(line.substr(line.find(' ') + 1));
+    EXPECT_GE(pictures.size(), frames.size() / 2) << "the frames show the fight, not one still picture";
+
+    EXPECT_EQ(second.matchLog, first.matchLog);
+    EXPECT_TRUE(second.frames == first.frames) << "the two runs drew different frames";
+    EXPECT_FALSE(other.frames == first.frames) << "another seed fights otherwise";
+    if (!std::getenv("ZEMRA_UPDATE_GOLDEN")) {
+        EXPECT_EQ(first.matchLog, ReadFile(kGolden)) << "drawing more frames changed the fight";
+    }
+}
+
+}  // namespace
