@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/copy_baseline.h"
 #include "graphics/sprite/codecs.h"
-#include "tests/support/bench_timing.h"
 #include "tests/support/sprite_encode.h"
 
 namespace {
@@ -30,18 +30,6 @@ Pixels SpritePicture(int width, int height) {
         }
     }
     return px;
-}
-
-double MemcpySeconds(size_t bytes, int repeats) {
-    std::vector<uint8_t> src(bytes, 1);
-    std::vector<uint8_t> dst(bytes);
-    return SecondsPerRun(
-        [&] {
-            std::memcpy(dst.data(), src.data(), bytes);
-            benchmark::DoNotOptimize(dst.data());
-            benchmark::ClobberMemory();
-        },
-        repeats);
 }
 
 void BenchDecoder(benchmark::State& state, int compression) {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/copy_baseline.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/loop.h"
 #include "game/fight/tick.h"
 #include "services/input/input_devices.h"
-#include "tests/support/bench_timing.h"
 #include "tests/support/round_world.h"
 #include "tests/support/stage_text.h"
 #include "tests/support/temp_dir.h"
@@ -33,16 +33,6 @@ void Prepare(RoundWorld& w) {
     RoundReset();
 }
 
-double MemcpySeconds() {
-    std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes);
-    return SecondsPerRun(
-        [&] {
-            std::memcpy(b.data(), a.data(), kFrameBytes);
-            benchmark::DoNotOptimize(b.data());
-        },
-        200);
-}
-
 void BM_FightTicks(benchmark::State& state) {
     TempDir dir;
     RoundWorld w(true);
@@ -53,7 +43,7 @@ void BM_FightTicks(benchmark::State& state) {
     double tickSeconds = SecondsPerRun([] { GameTick(); }, 2000);
     state.counters["ticks_per_s"] =
         benchmark::Counter(double(state.iterations()) * kTicks, benchmark::Counter::kIsRate);
-    state.counters["vs_memcpy"] = tickSeconds / MemcpySeconds();
+    state.counters["vs_memcpy"] = tickSeconds / MemcpySeconds(kFrameBytes);
 }
 
 // One tick of the game loop with its frame composed; Esc ends the loop after it.
@@ -74,7 +64,7 @@ void BM_FightFrame(benchmark::State& state) {
         200);
     KbdClear();
     state.counters["frame_ms"] = frameSeconds * 1e3;
-    state.counters["vs_memcpy"] = frameSeconds / MemcpySeconds();
+    state.counters["vs_memcpy"] = frameSeconds / MemcpySeconds(kFrameBytes);
 }
 
 }  // namespace

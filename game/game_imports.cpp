@@ -3,6 +3,7 @@
 #include "character/imports.h"
 #include "character/player/player.h"
 #include "game/fight/camera.h"
+#include "game/fight/debug_draw.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
 #include "game/fight/rand.h"
@@ -294,8 +295,7 @@ void GameInstallImports() {
     c.screenPalFx = ScreenPalFxEffect;
     c.afterImageFindUnused = FreeAfterImage;
     c.clsnDisplayMode = ClsnDisplayMode;
-    // The collision boxes are drawn by DebugDrawClsn once the in-fight debug
-    // display exists (debugDrawClsn stays empty until then).
+    c.debugDrawClsn = DebugDrawClsn;
 
     GraphicsImports& g = GraphicsImport;
     g.cameraOriginX = CameraOriginX;

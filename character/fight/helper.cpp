@@ -80,16 +80,6 @@ void TakeSizes(Player* p, const HelperSpec& s, CharConstants* k) {
     }
 }
 
-// The slot goes back to what it was before the creation began.
-Player* Abandon(Player* h) {
-    PlayerSetActive(h->slot, 0);
-    h->charData = nullptr;
-    h->commands = nullptr;
-    h->ownStates = nullptr;
-    h->sprites = h->fxSprites = nullptr;
-    return nullptr;
-}
-
 }  // namespace
 
 Player* HelperCreate(Player* p, const HelperSpec* spec, Player* p2) {
@@ -97,20 +87,17 @@ Player* HelperCreate(Player* p, const HelperSpec* spec, Player* p2) {
     const HelperSpec& s = *spec;
     Player* h = FreeHelperSlot();
     if (!h) return nullptr;
+    // The one step that can fail comes before the slot is taken, so a failed
+    // copy leaves the slot as it was and no half-made player.
+    int32_t ownPal = ExprEvalInt(p, &s.ownPal, 0);
+    if (ownPal && (!p->fxSprites || !SprSetRecopy(h->ownSprites, p->fxSprites))) return nullptr;
+
     CharData* cd = p->charData;
     h->charData = cd;
     h->commands = &cd->commands;
     h->ownStates = p->ownStates;
     PlayerSetActive(h->slot, 1);
-
-    // The one step that can fail: a failed copy leaves no half-made player.
-    int32_t ownPal = ExprEvalInt(p, &s.ownPal, 0);
-    if (ownPal) {
-        if (!p->fxSprites || !SprSetRecopy(h->ownSprites, p->fxSprites)) return Abandon(h);
-        h->sprites = h->ownSprites;
-    } else {
-        h->sprites = p->sprites;
-    }
+    h->sprites = ownPal ? h->ownSprites : p->sprites;
     h->fxSprites = p->fxSprites;
     if (h->anim) {
         h->anim->actionSet = cd->anims;
@@ -196,6 +183,10 @@ void HelperDestroy(Player* h) {
             }
             // Whoever runs the helper's states goes back to its own.
             if (q->customStates && q->customOwnerSlot == h->slot) StateLeaveCustom(q);
+            // Its own helpers lose their parent: the record keeps its id
+            // until the slot is taken again, so the id test alone would
+            // still find it.
+            if (q->parent == h) q->parent = nullptr;
         }
     }
     PlayerClearLinksTo(h);

@@ -44,6 +44,17 @@ struct GreyBars {
     int32_t speed;
 };
 
+// The training menu: the shown page (0 to 2), the current item and value,
+// and each page's item values (item 0 of every page is the page itself).
+constexpr int32_t kTrainingPages = 3;
+constexpr int32_t kTrainingItemsMax = 5;
+struct TrainingMenuState {
+    int32_t page;
+    int32_t item;
+    int32_t value;
+    int32_t values[kTrainingPages][kTrainingItemsMax];
+};
+
 // The demo fight; its settings are the motif's [Demo Mode].
 struct DemoState {
     int32_t running;
@@ -76,6 +87,9 @@ struct FightVars {
     int32_t noKo = 0;         // training and demo fights: no KO is recorded
     int32_t playerInput = 1;  // players read their commands only while set
     int32_t gameType = kGameNormal;
+    // The title menu's last choice (its item index) and who chose it (0 or 1).
+    int32_t menuMode = 0;
+    int32_t menuChooser = 0;
     int32_t arcadeSide = 0;  // 0 none, else the human's side
     int32_t survivalSide = 0;
 
@@ -97,6 +111,7 @@ struct FightVars {
     int32_t clsnDisplay = 0;
     int32_t screenshotPending = 0;
     int32_t trainingMenuVisible = 0;
+    TrainingMenuState training{};
     GreyBars greyBars{};
 
     // EnvColor: the fill goes under the players when under is set.

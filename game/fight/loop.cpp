@@ -6,12 +6,14 @@
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
 #include "character/player/player_query.h"
+#include "game/fight/debug_draw.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
 #include "game/fight/frame_check.h"
 #include "game/fight/match.h"
 #include "game/fight/tick.h"
 #include "game/screens/motif.h"
+#include "game/screens/training_menu.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
@@ -301,13 +303,19 @@ int32_t GameLoop(int32_t screenMode) {
             FightComboDraw(2);
         }
         if (drawn) DrawGreyBars();
-        // The debug overlay (DebugDrawInfo) goes here.
+        if (drawn && f.debugDisplay && (!f.demo.running || (motif && motif->demo.debugInfo)))
+            DebugDrawInfo(f.debugPlayerIndex);
         GreyBarSlide();
         if (!g.paused && g.slowMotionAccumulator == 0) {
             FightComboSlide(1);
             FightComboSlide(2);
         }
-        if (g.paused && !f.screenshotPending && !f.trainingMenuVisible) DrawPausedBox();
+        if (g.paused && !f.screenshotPending) {
+            if (f.trainingMenuVisible)
+                MenuTrainingDraw();
+            else
+                DrawPausedBox();
+        }
         if (!g.unthrottled) TimerWaitNextTick();
         if (drawn) {
             FrameChecksumRecord(g.gameTime);

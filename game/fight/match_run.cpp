@@ -15,6 +15,7 @@
 #include "game/fight/loop.h"
 #include "game/fight/match.h"
 #include "game/screens/select_file.h"
+#include "game/screens/training_menu.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
 #include "graphics/render/present.h"
@@ -327,7 +328,7 @@ int32_t GameMainLoop(int32_t menuMode) {
                     f.stagePath = g.settings.startStage;
                 }
             }
-            // The training settings are cleared here once the training menu exists.
+            MenuTrainingReset();
             ++f.round.matchNo;
             ++f.round.totalMatches;
             f.stageMusicOverride.clear();

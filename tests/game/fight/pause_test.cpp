@@ -137,30 +137,43 @@ protected:
         return found;
     }
 
+    // p1 starts a pause (var(10) = kind) of the time with its move time,
+    // while p2 makes an explod held by pauses and one moving through them:
+    // after the tick of the controller, the held ticks and 4 free ones, p2
+    // and its held explod have missed the pause's time, p1 all of it but
+    // its move time, which is used up.
+    void ExpectHolds(int32_t kind, int32_t time, int32_t moveTime, int32_t Player::*pauserMoveTime) {
+        Player* p1 = world_->P(1);
+        Player* p2 = world_->P(2);
+        p1->var[10] = kind;
+        p1->var[12] = moveTime;
+        p2->var[11] = 1;
+        int32_t start1 = Played(p1), start2 = Played(p2);
+        const int32_t ticks = 1 + time + 4;
+        Loop(ticks);
+        EXPECT_EQ(Game->activePause, -1);
+        EXPECT_EQ(Game->pauses[kind == 1 ? 1 : 0].time, 0);
+        EXPECT_EQ(Played(p2) - start2, ticks - time);
+        EXPECT_EQ(Played(p1) - start1, ticks - (time - moveTime)) << "the pauser moves for its move time";
+        EXPECT_EQ(p1->*pauserMoveTime, 0);
+        const Explod* held = ExplodOf(p2, 1);
+        const Explod* moving = ExplodOf(p2, 2);
+        ASSERT_NE(held, nullptr);
+        ASSERT_NE(moving, nullptr);
+        EXPECT_EQ(held->age, ticks - time) << "made before the pause: held after its first tick";
+        EXPECT_EQ(moving->age, ticks);
+    }
+
     static constexpr int32_t kSpeedTestEndTime = 30000;
     std::unique_ptr<RoundWorld> world_;
 };
 
 TEST_F(PauseLoopTest, SuperPauseHoldsTheOthersForItsTimeAndThePauserForAllButItsMoveTime) {
-    Player* p1 = world_->P(1);
-    Player* p2 = world_->P(2);
-    p1->var[10] = 1;
-    p1->var[12] = 3;
-    p2->var[11] = 1;
-    int32_t start1 = Played(p1), start2 = Played(p2);
-    // The tick of the controller, 10 held ticks, 4 free ones.
-    Loop(15);
-    EXPECT_EQ(Game->activePause, -1);
-    EXPECT_EQ(Game->pauses[1].time, 0);
-    EXPECT_EQ(Played(p2) - start2, 15 - 10);
-    EXPECT_EQ(Played(p1) - start1, 15 - (10 - 3)) << "the pauser moves for its 3 ticks";
-    EXPECT_EQ(p1->superMoveTime, 0);
-    const Explod* held = ExplodOf(p2, 1);
-    const Explod* moving = ExplodOf(p2, 2);
-    ASSERT_NE(held, nullptr);
-    ASSERT_NE(moving, nullptr);
-    EXPECT_EQ(held->age, 15 - 10) << "made before the pause: held after its first tick";
-    EXPECT_EQ(moving->age, 15);
+    ExpectHolds(1, 10, 3, &Player::superMoveTime);
+}
+
+TEST_F(PauseLoopTest, APauseHoldsByThePauseMoveTimes) {
+    ExpectHolds(2, 6, 2, &Player::pauseMoveTime);
 }
 
 TEST_F(PauseLoopTest, ProjectilesMoveOnlyWithTheirPlayerAndWithinTheirMoveTime) {
