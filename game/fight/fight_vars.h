@@ -120,6 +120,10 @@ struct FightVars {
     int32_t envColorTime = 0;
 
     DemoState demo{};
+    // The title menu's choice: the item, which is the menu mode of the run
+    // (0 arcade to 10 exit), and the player who chose it (0 or 1).
+    int32_t menuItem = 0;
+    int32_t menuPlayer = 0;
 
     // Per-player command-line overrides of players 1 to 4; -1 not given.
     int32_t overrideAi[4] = {-1, -1, -1, -1};

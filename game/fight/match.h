@@ -35,6 +35,12 @@ struct MatchState {
 // Menu mode 1: the menus and screens; 0: the quick match only. The result of
 // the last match run.
 int32_t GameMainLoop(int32_t menuMode);
+// What follows the title menu's choice of item (the menu mode of the run) by
+// player: the select screen, the matches with their screens, again and again
+// in the modes that return to the select screen, until the run goes back to
+// the title. Without menu mode (the quick match) one match and no screens.
+// The result of the last match run.
+int32_t GameMenuItemRun(int32_t menuMode, int32_t item, int32_t player);
 // Both teams from the command line's names; a character that cannot be read
 // ends the program.
 void GameQuickVsSetup(const StartupArgs* args);

@@ -14,14 +14,19 @@
 #include "game/fight/fightscreen.h"
 #include "game/fight/loop.h"
 #include "game/fight/match.h"
+#include "game/screens/motif.h"
 #include "game/screens/select_file.h"
+#include "game/screens/select_screen.h"
 #include "game/screens/training_menu.h"
+#include "game/screens/vs_screen.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
 #include "graphics/render/present.h"
 #include "graphics/render/prim.h"
+#include "graphics/render/render_target.h"
 #include "graphics/scene/bg.h"
 #include "graphics/scene/storyboard.h"
+#include "graphics/text/font.h"
 #include "platform/path.h"
 #include "services/config/timer.h"
 #include "services/core/error.h"
@@ -29,6 +34,7 @@
 #include "services/core/util.h"
 #include "services/input/input.h"
 #include "services/input/input_devices.h"
+#include "services/sound/music.h"
 #include "services/sound/sound.h"
 
 namespace {
@@ -84,6 +90,13 @@ std::string CharStoryboard(const CharSlot& slot, const std::string& name) {
     return name;
 }
 
+// A storyboard the motif names: beside the motif first, else as written.
+std::string MotifStoryboard(const std::string& name) {
+    std::string path;
+    if (!name.empty() && PathFindFile(name, &path, nullptr, nullptr)) return path;
+    return name;
+}
+
 const CharSlot* FirstHumanCharacter() {
     FightVars& f = F();
     const int32_t side = f.arcadeSide;
@@ -95,34 +108,65 @@ const CharSlot* FirstHumanCharacter() {
     return &table->slots[size_t(c)];
 }
 
+// The storyboards a match queues, played in this order once it is cleaned up.
+struct MatchScenes {
+    std::string ending;
+    std::string credits;
+    std::string gameOver;
+};
+
+// The end of a won arcade run: the character's own ending, or the win screen
+// and the motif's default ending; then the credits.
+void ArcadeRunWon(const Motif* m, MatchScenes* scenes) {
+    FightVars& f = F();
+    BgmStop(&f.stage.music);
+    const CharSlot* human = FirstHumanCharacter();
+    if (human && !human->endingStoryboard.empty()) {
+        scenes->ending = CharStoryboard(*human, human->endingStoryboard);
+    } else if (m) {
+        if (m->win.enabled) GameWinScreen();
+        if (m->defaultEnding.enabled) scenes->ending = MotifStoryboard(m->defaultEnding.storyboard);
+    }
+    if (m && m->endCredits.enabled) scenes->credits = MotifStoryboard(m->endCredits.storyboard);
+    f.demo.introPlayed = 0;
+}
+
+// A lost arcade match: the continue screen when the motif has one; a Yes
+// sends the main loop back to the select screen, a No ends the run.
+void ArcadeMatchLost(const Motif* m, MatchScenes* scenes) {
+    FightVars& f = F();
+    BgmPauseGame(&f.stage.music);
+    f.leaveMatch = 1;
+    if (m && m->continueScreen.enabled) {
+        RandSeedMatch(f.matchSeed);
+        if (ContinueScreenRun()) {
+            f.leaveMatch = 0;
+            return;
+        }
+    }
+    if (m && m->gameOver.enabled) {
+        scenes->gameOver = MotifStoryboard(m->gameOver.storyboard);
+        f.demo.introPlayed = 0;
+    }
+}
+
 // The outcome of a decided match: the arcade run's ending or its lost match,
 // and the end of a survival run.
-void AfterDecidedMatch(std::string* ending) {
+void AfterDecidedMatch(MatchScenes* scenes) {
     FightVars& f = F();
+    const Motif* m = MotifGet();
     const int32_t arcade = f.arcadeSide;
     const SelectVars* select = Select();
     if (arcade != 0 && f.round.matchWinner == arcade) {
         const ArcadeOrder* order = select ? &select->arcade : nullptr;
         const int32_t opponents = f.teams[2 - arcade].teamSize;
-        if (order && order->length - order->progress <= opponents) {
-            BgmStop(&f.stage.music);
-            if (const CharSlot* human = FirstHumanCharacter())
-                *ending = CharStoryboard(*human, human->endingStoryboard);
-            // Without an ending of the character's own, the win screen
-            // (GameWinScreen) and the motif's default ending and credits are
-            // queued here once the motif says whether they are enabled.
-            f.demo.introPlayed = 0;
-        }
+        if (order && order->length - order->progress <= opponents) ArcadeRunWon(m, scenes);
     } else if (arcade != 0) {
-        BgmPauseGame(&f.stage.music);
-        f.leaveMatch = 1;
-        // The continue screen (ContinueScreenRun, after RandSeedMatch) and the
-        // game-over storyboard are offered here once the motif enables them.
+        ArcadeMatchLost(m, scenes);
     }
     if (!f.leaveMatch && f.survivalSide != 0) {
         BgmStop(&f.stage.music);
-        // The survival results (GameSurvivalResults) are shown here once the
-        // motif enables them.
+        if (m && m->survival.enabled) GameSurvivalResults();
     }
 }
 
@@ -186,14 +230,88 @@ std::string RandomStage() {
     return Game->settings.startStage;
 }
 
+// The arcade order's next opponents take their places; the stage and music
+// of the last of them become the match's (with keepStage, only a stage that
+// is not empty).
+void PlaceArcadeOpponents(bool keepStage) {
+    FightVars& f = F();
+    const int32_t c = ArcadeNextOpponents();
+    const CharTable* table = Game->charTable;
+    if (c < 0 || !table || c >= table->count) return;
+    const CharSlot& slot = table->slots[size_t(c)];
+    if (keepStage && slot.stage.empty()) return;
+    f.stagePath = slot.stage;
+    f.stageMusicOverride = slot.music;
+}
+
+// The run's first arcade match opens with the player character's intro.
+void ArcadeRunIntro() {
+    TimerSetTickRate(kMenuTickRate);
+    const CharSlot* human = FirstHumanCharacter();
+    if (!human) return;
+    const std::string path = CharStoryboard(*human, human->introStoryboard);
+    if (!path.empty()) SceneStoryboardPlay(path.c_str());
+}
+
+// The arcade order moves past this match's opponents: 1 while opponents are left.
+int32_t ArcadeAdvance() {
+    SelectVars* select = Select();
+    if (!select) return 0;
+    ArcadeOrder& order = select->arcade;
+    ++order.matches;
+    order.progress += ArcadeMatchOpponentCount();
+    return order.progress == order.length ? 0 : 1;
+}
+
+// The matches of one run, each with its stage, VS screen and victory
+// screen, until the run is over. 0 when the select screen a continue
+// returned to was left (straight back to the title), else 1.
+int32_t RunMatches(int32_t menuMode, int32_t item, int32_t player, int32_t* result) {
+    FightVars& f = F();
+    const Motif* motif = MotifGet();
+    const bool demo = f.demo.running != 0;
+    const bool vsScreen = menuMode && !(demo && motif && !motif->demo.vsScreenEnabled);
+    bool nextMatch = true;
+    while (nextMatch) {
+        ++f.round.matchNo;
+        ++f.round.totalMatches;
+        f.stageMusicOverride.clear();
+        if (f.arcadeSide != 0) {
+            PlaceArcadeOpponents(false);
+            if (f.round.matchNo == 1) ArcadeRunIntro();
+        }
+        for (;;) {
+            if (f.stagePath.empty() || StrEqualI(f.stagePath, "random")) f.stagePath = RandomStage();
+            if (vsScreen && !VsScreenRun()) return 1;
+            *result = GameRunMatch();
+            if (!*result) FatalExit();
+            if (!f.match.backToSelect) break;
+            // A continue: the player may choose anew, and the same match is
+            // fought again.
+            TeamStoreClear(0);
+            TeamStoreClear(1);
+            const int32_t chosen = SelectRun(item, player);
+            f.match.backToSelect = 0;
+            if (!chosen) return 0;
+            if (f.arcadeSide != 0) PlaceArcadeOpponents(true);
+            ++f.round.totalMatches;
+        }
+        nextMatch = f.arcadeSide != 0 && ArcadeAdvance();
+        if (f.arcadeSide != 0 && !nextMatch) return 1;
+        if (!f.leaveMatch && !VictoryScreenRun()) return 1;
+        nextMatch = nextMatch && !f.leaveMatch;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int32_t GameRunMatch() {
     FightVars& f = F();
     GameVars& g = *Game;
-    std::string ending, credits, gameOver;
+    MatchScenes scenes;
     f.fightScreenDisplay = 1;
-    // With [Misc] unloadsystem the motif is dropped here (MotifUnload) once it exists.
+    if (g.settings.unloadSystem) MotifUnload();
     MatchLogStart();
     LogPrintf("Initializing stage...\n");
     if (!StageLoad() || !FightLoadTeammateFaces()) return 0;
@@ -206,6 +324,8 @@ int32_t GameRunMatch() {
         f.teams[t].currentLineup = 0;
         f.currentLineups[t] = f.teams[t].lineups[0];
     }
+    // The players come from the cache, which a pre-caching worker may still fill.
+    PrecacheWait();
     GameSetupMatch();
     const int64_t rate = int64_t(g.settings.gameSpeed) + 5 * int64_t(g.settings.options.gameSpeed);
     TimerSetTickRate(Int64ToIntSat(std::max<int64_t>(rate, kMinTickRate)));
@@ -218,17 +338,17 @@ int32_t GameRunMatch() {
     if (SndSys.initialised) SndStopAll();
     MatchLogRound();
     GameChooseVictoryQuote();
-    if (f.round.matchDecided && !f.leaveMatch) AfterDecidedMatch(&ending);
+    if (f.round.matchDecided && !f.leaveMatch) AfterDecidedMatch(&scenes);
 
     PalFxResetAll();
     PalListClear();
     FightFreeTeammateFaces();
     GameUnloadMatch();
     TimerSetTickRate(kMenuTickRate);
-    for (const std::string* path : {&ending, &credits, &gameOver}) {
+    for (const std::string* path : {&scenes.ending, &scenes.credits, &scenes.gameOver}) {
         if (!path->empty()) SceneStoryboardPlay(path->c_str());
     }
-    // The motif brings back what it dropped (MotifReload) here once it exists.
+    MotifReload();
     return 1;
 }
 
@@ -268,7 +388,10 @@ int32_t GameReloadMatch() {
     GameVars& g = *Game;
     GameChooseVictoryQuote();
     GfxClear(0);
-    // "Loading" is printed here in the debug font once the start-up makes it.
+    if (g.debugFont) {
+        FontPrint("Loading", g.debugFont, float(Target.width - 4), float(Target.height - 2), 1.0f, 1.0f,
+                  kFontAlignRight, 0, 192, 192, 192);
+    }
     ClearFramePacing();
     if (!g.skipDraw && g.frameBuffer) GfxPresentStretched(g.frameBuffer);
     ExplodPoolClear(f.charExplods);
@@ -312,36 +435,49 @@ int32_t GameMainLoop(int32_t menuMode) {
             BgmStop(&g.bgm);
             return result;
         }
-        for (;;) {
-            // Select. In menu mode the select screen (SelectRun), the arcade
-            // order and the survival opponents come here once they exist.
-            TeamStoreClear(0);
-            TeamStoreClear(1);
-            f.round.matchNo = 0;
-            if (f.stagePath.empty()) {
-                const CharTable* table = g.charTable;
-                // A random character's stage; none to choose from leaves the
-                // choice to the stage list below.
-                if (menuMode && table && table->count > 0) {
-                    f.stagePath = table->slots[size_t(RandNextGlobal() % table->count)].stage;
-                } else if (!menuMode) {
-                    f.stagePath = g.settings.startStage;
-                }
+        result = GameMenuItemRun(menuMode, menuMode ? f.menuItem : 1, f.menuPlayer);
+        if (!menuMode) return result;
+    }
+}
+
+int32_t GameMenuItemRun(int32_t menuMode, int32_t item, int32_t player) {
+    FightVars& f = F();
+    GameVars& g = *Game;
+    int32_t result = 1;
+    for (;;) {
+        TeamStoreClear(0);
+        TeamStoreClear(1);
+        f.round.matchNo = 0;
+        const Motif* motif = MotifGet();
+        const bool demo = f.demo.running != 0;
+        if (menuMode && !(demo && motif && !motif->demo.selectEnabled)) {
+            if (!SelectRun(item, player)) return result;
+            if (f.arcadeSide != 0) {
+                ArcadeBuildOrder();
+                if (PrecacheRequestTeam(0)) PrecacheStart();
+            } else if (f.survivalSide == 1 || f.survivalSide == 2) {
+                TeamFillRandom(&f.teams[2 - f.survivalSide], 2 - f.survivalSide, 1);
             }
-            MenuTrainingReset();
-            ++f.round.matchNo;
-            ++f.round.totalMatches;
-            f.stageMusicOverride.clear();
-            if (f.stagePath.empty() || StrEqualI(f.stagePath, "random")) f.stagePath = RandomStage();
-            // In menu mode the VS screen (VsScreenRun) is shown here once it exists.
-            result = GameRunMatch();
-            if (!result) FatalExit();
-            // The victory screen (VictoryScreenRun) follows here once it exists.
-            // End of the run: the pre-caching of a left run stops here.
-            PrecacheCancel();
-            if (!menuMode) return result;
-            SelectResetChars();
-            if (f.arcadeSide || f.survivalSide || f.demo.running) break;
+        } else if (demo) {
+            GameDemoSetup();
+            BgmStop(&g.bgm);
         }
+        if (f.stagePath.empty()) {
+            const CharTable* table = g.charTable;
+            // A random character's stage; none to choose from leaves the
+            // choice to the stage list below.
+            if (menuMode && table && table->count > 0) {
+                f.stagePath = table->slots[size_t(RandNextGlobal() % table->count)].stage;
+            } else if (!menuMode) {
+                f.stagePath = g.settings.startStage;
+            }
+        }
+        MenuTrainingReset();
+        if (!RunMatches(menuMode, item, player, &result)) return result;
+        // End of the run: the pre-caching of a left run stops here.
+        PrecacheCancel();
+        if (!menuMode) return result;
+        SelectResetChars();
+        if (f.arcadeSide || f.survivalSide || f.demo.running) return result;
     }
 }

@@ -1,5 +1,9 @@
 // The select screen's loop: its start, each tick's programs, the fades, and
 // how it ends, with the teams and the stage chosen or backed out of.
+#include <algorithm>
+
+#include "character/char/char_slot.h"
+#include "character/char/precache.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/rand.h"
 #include "game/screens/motif.h"
@@ -89,6 +93,22 @@ void RunProgram(int32_t player, const ScreenInput& tickInput) {
     }
 }
 
+// Both sides' largest line-ups fit into the cache together. The limit is the
+// cache's: a worker loading picks is waited for first.
+void RaiseCacheLimit(const Team* teams) {
+    CharTable* table = Game ? Game->charTable : nullptr;
+    if (!table) return;
+    PrecacheWait();
+    int32_t need = 0;
+    for (int32_t t = 0; t < 2; ++t) {
+        int32_t largest = 0;
+        for (int32_t l = 0; l < teams[t].lineupCount && l < kTeamLineups; ++l)
+            largest = std::max(largest, teams[t].lineups[l].memberCount);
+        need += largest;
+    }
+    table->cacheLimit = std::max(table->cacheLimit, need);
+}
+
 bool ProgramsFinished() {
     return SelectState.programs[0].current >= SelectState.programs[0].count &&
            SelectState.programs[1].current >= SelectState.programs[1].count;
@@ -168,9 +188,11 @@ int32_t SelectEnd() {
     if (s.backedOut) {
         const Motif* m = MotifGet();
         if (m && !ScreenDemoRunning()) MotifPlaySound(m->select.cancelSnd);
+        PrecacheWait();
     } else if (FightVars* f = Fight()) {
         f->teams[0] = s.teams[0];
         f->teams[1] = s.teams[1];
+        RaiseCacheLimit(s.teams);
         if (s.stageStepRan) {
             const SelectVars* sv = Select();
             const int32_t count = sv ? int32_t(sv->stages.size()) : 0;

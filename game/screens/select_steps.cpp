@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "character/char/char_slot.h"
+#include "character/char/precache.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/rand.h"
 #include "game/screens/motif.h"
@@ -377,6 +378,8 @@ void PickMember(int32_t player, const SelectStep& step, int32_t paletteIndex) {
     out.palette = SelectPickPalette(shown->character, ch.palKeymap[std::clamp(paletteIndex, 0, 11)] - 1);
     out.keyMap = member.inputPlayer;
     out.aiControlled = member.aiControlled;
+    // The first fighters of a side start loading while the others are chosen.
+    if (l == 0 && PrecacheEnqueue(out.charIndex)) PrecacheStart();
 
     // Arcade runs come back to the character, the others to the cursor.
     const bool arcade = Fight() && Fight()->arcadeSide != 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "character/char/char_slot.h"
+#include "character/char/precache.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/match.h"
 #include "game/screens/motif.h"
@@ -129,6 +130,12 @@ int32_t VsScreenRun() {
     Motif* m = MotifGet();
     FightVars* f = Fight();
     if (!m || !f || !Game) return 1;
+    // The fighters load while the screen is shown.
+    for (const Team& team : f->teams) {
+        for (int32_t l = 0; l < team.lineupCount && l < kTeamLineups; ++l)
+            PrecacheRequestList(&team.lineups[l]);
+    }
+    PrecacheStart();
     if (Game->frameBuffer) {
         GfxSetRenderTarget(Game->frameBuffer);
         GfxClear(0);
@@ -145,10 +152,15 @@ int32_t VsScreenRun() {
         matchText = TextFormat(vs.match.text, {TextFormatIntArg(f->round.matchNo)}, kMotifElemTextMax);
         match.textOverride = matchText.c_str();
     }
-    return RunTimed(bg, ScreenTimerMake(vs.time, vs.fadeInTime, vs.fadeOutTime), [&] {
+    const int32_t result = RunTimed(bg, ScreenTimerMake(vs.time, vs.fadeInTime, vs.fadeOutTime), [&] {
         for (int32_t side = 0; side < 2; ++side) DrawVsSide(*m, side);
         if (f->arcadeSide) ScreenShowElem(match, 0, 0);
     });
+    if (result)
+        PrecacheWait();
+    else
+        PrecacheCancel();
+    return result;
 }
 
 int32_t VictoryScreenRun() {
