@@ -8,6 +8,7 @@
 #include "character/fight/hit.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
+#include "character/player/player_draw.h"
 #include "character/player/player_query.h"
 #include "character/player/player_screen.h"
 #include "character/player/player_tick.h"
@@ -276,8 +277,13 @@ int32_t GameTick() {
         if (p && Runs(s) && p->hitPauseTime > 0) --p->hitPauseTime;
     }
     if (f.hitPass) HitPass();
-    // The slide dust of players that moved (PlayerSlideDust) while no pause
-    // runs goes here once it exists.
+    if (g.activePause == -1) {
+        for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
+            Player* p = Active(s);
+            if (p && size_t(s) < startX.size() && FloatToIntSat(p->posX) != startX[size_t(s)])
+                PlayerSlideDust(p);
+        }
+    }
     AiRecordStep();
     CameraUpdate();
     StageUpdateBG();
