@@ -6,6 +6,7 @@
 #include "character/char/chardata.h"
 #include "character/imports.h"
 #include "character/player/player.h"
+#include "character/player/player_draw.h"
 #include "character/player/player_query.h"
 #include "character/player/player_screen.h"
 #include "character/script/expr_eval.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr int32_t kSoundChannels = 32;  // a player's own channels 0..31
-constexpr int32_t kDustAction = 120;    // the common effects' dust puff
-constexpr int32_t kDustPriority = 10;   // drawn over the players of priority 0..9
 constexpr size_t kClipboardLineMax = 4095;
 // Width and precision of a clipboard placeholder: at most four digits each.
 constexpr int32_t kClipboardSpecMaxWidth = 9999;
@@ -261,19 +260,7 @@ void MakeDustPuff(Player* p, float x, float y) {
     double py = CharCameraOriginY() + PlayerToGameUnits(y, p) + p->screenY;
     px += RandBelow(3) - 1;
     py += RandBelow(3) - 1;
-    ExplodPool* pool = CharExplodPool();
-    if (!pool) return;
-    int32_t index = ExplodNewAnim(CharFightFxSprites(), kDustAction, pool, CharFightFxAnims(), 0);
-    if (index < 0) return;
-    Explod& e = pool->explods[size_t(index)];
-    e.x = float(FloatToIntSat(px));
-    e.y = float(FloatToIntSat(py));
-    e.stageSpace = 1;
-    const Action* action = AnimInstAction(&e.animation);
-    e.removeTime = action ? action->totalTime : -1;
-    e.animation.layer = CharSpriteLayer();
-    e.animation.priority = kDustPriority;
-    e.scaleX = e.scaleY = CommonFxScale();
+    PlayerDustSpawn(FloatToIntSat(px), FloatToIntSat(py));
 }
 
 void ApplyMakeDust(Player* p, const SCtrl* c) {

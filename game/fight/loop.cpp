@@ -5,6 +5,7 @@
 #include "character/char/precache.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
+#include "character/player/player_draw.h"
 #include "character/player/player_query.h"
 #include "game/fight/debug_draw.h"
 #include "game/fight/fight_vars.h"
@@ -104,13 +105,23 @@ void PalFxStep() {
     PalFxUpdate(&f.screenPalFx, nullptr, 1, 1);
 }
 
-// The floor shadows of every active player's projectiles, in the stage's
+// Players that are drawn this frame.
+Player* Shown(int32_t slot) {
+    Player* p = Active(slot);
+    return p && p->visible ? p : nullptr;
+}
+
+// The floor shadows of the players and of their projectiles, in the stage's
 // shadow and reflection settings.
-void DrawProjectileShadows() {
+void DrawPlayerShadows() {
     GameVars& g = *Game;
     const Stage& st = F().stage;
     ShadowSettings shadow{st.shadowIntensity, st.shadowColour, st.shadowYScale, st.shadowFadeRange[0],
                           st.shadowFadeRange[1]};
+    for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
+        Player* p = Shown(s);
+        if (p && !p->specialFlags[kFlagNoShadow]) PlayerDrawShadow(p, shadow, st.reflectionIntensity);
+    }
     for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
         if (Player* p = Active(s)) ProjDrawShadowsAll(p->projectiles, shadow, st.reflectionIntensity);
     }
@@ -121,17 +132,16 @@ void DrawPlayersLayer(float originX, float originY) {
     GameVars& g = *Game;
     bool envColor = f.envColorTime > 0;
     if (!envColor) {
-        // The floor shadows of the players are drawn here (PlayerDrawShadow)
-        // once they exist.
         if (!g.globalSpecial[kGlobalNoShadow]) {
-            DrawProjectileShadows();
+            DrawPlayerShadows();
             ExplodDrawShadows(f.charExplods);
         }
         GameAnimDrawAllZoom(f.gameAnims, -RoundToInt(originX), -RoundToInt(originY), kGameAnimUnder, 1.0f);
     }
     if (envColor && f.envColorUnder) GfxClear(f.envColorColour);
-    // The players (PlayerDraw) queue into the sprite layer here once they can
-    // be drawn.
+    for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
+        if (Player* p = Shown(s)) PlayerDraw(p, 1.0f);
+    }
     for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
         if (Player* p = Active(s)) ProjDrawAll(p->projectiles);
     }
@@ -292,8 +302,10 @@ int32_t GameLoop(int32_t screenMode) {
             ExplodDrawLayer(f.charExplods, 2);
         }
         if (bars) FightDraw(2);
-        // When drawn, the players' collision boxes (PlayerDrawDebug) go here.
         if (drawn && f.clsnDisplay) {
+            for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
+                if (Player* p = Active(s)) PlayerDrawDebug(p, 1.0f);
+            }
             for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
                 if (Player* p = Active(s)) ProjDrawClsnAll(p->projectiles, 1.0f);
             }

@@ -168,7 +168,9 @@ bool ReadMusic(TextParser* p, FightVars& f) {
 }
 
 // The helper slots 5 .. 4 + helpermax, each with an empty player of its own
-// palette bit; whatever a previous load left in them goes first.
+// palette bit, in the player words of the owner mask as a root player's is
+// (the first word belongs to the stage and the fight screen); whatever a
+// previous load left in them goes first.
 bool AllocHelperSlots() {
     GameVars& g = *Game;
     for (size_t s = kFirstHelperSlot; s < g.players.size(); ++s) {
@@ -182,7 +184,7 @@ bool AllocHelperSlots() {
         Player* p = PlayerAlloc(nullptr);
         if (!p) return false;
         p->slot = s;
-        p->palMask[(s - 1) / 32] = 1u << ((s - 1) % 32);
+        p->palMask[1 + (s - 1) / 32] = 1u << ((s - 1) % 32);
         g.players[size_t(s)] = p;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "character/fight/hit.h"
 #include "character/fight/projectile.h"
 #include "character/player/player.h"
+#include "character/player/player_draw.h"
 #include "character/player/player_query.h"
 #include "character/player/player_screen.h"
 #include "character/player/player_tick.h"
@@ -279,8 +280,14 @@ int32_t GameTick() {
         if (p && Runs(s) && p->hitPauseTime > 0) --p->hitPauseTime;
     }
     if (f.hitPass) HitPass();
-    // The slide dust of players that moved (PlayerSlideDust) while no pause
-    // runs, and the learned-AI recorder (AiRecordTick), go here once they exist.
+    if (g.activePause == -1) {
+        for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
+            Player* p = Active(s);
+            if (p && size_t(s) < startX.size() && FloatToIntSat(p->posX) != startX[size_t(s)])
+                PlayerSlideDust(p);
+        }
+    }
+    // The learned-AI recorder (AiRecordTick) goes here once it exists.
     CameraUpdate();
     StageUpdateBG();
     for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {

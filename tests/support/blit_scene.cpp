@@ -1,5 +1,7 @@
 #include "tests/support/blit_scene.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "graphics/render/render_target.h"
@@ -96,6 +98,19 @@ uint16_t BlitScene::At(int32_t x, int32_t y) const {
 
 std::vector<uint16_t> BlitScene::Pixels() const {
     return RefTargetPixels(target_);
+}
+
+std::vector<uint16_t> BlitScene::Frame(const std::function<void()>& draw) {
+    Clear();
+    draw();
+    return Pixels();
+}
+
+void ExpectSameFrame(BlitScene* scene, const std::function<void()>& draw,
+                     const std::function<void()>& expected, const std::string& what) {
+    std::vector<uint16_t> want = scene->Frame(expected);
+    EXPECT_EQ(scene->Frame(draw), want) << what;
+    EXPECT_NE(want, scene->Frame([] {})) << what << ": nothing drawn";
 }
 
 SceneBox BlitScene::Covered() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/blit_reference.h"
@@ -47,6 +48,8 @@ public:
     uint16_t At(int32_t x, int32_t y) const;
     std::vector<uint16_t> Pixels() const;
     SceneBox Covered() const;  // pixels that differ from the fill
+    // The pixels after draw on a cleared scene.
+    std::vector<uint16_t> Frame(const std::function<void()>& draw);
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     SpriteSet* target() const { return target_; }
@@ -58,3 +61,8 @@ private:
     SpriteSet* target_;
     std::vector<SpriteSet*> sets_;
 };
+
+// A test failure unless draw leaves the same pixels as expected, and expected
+// draws something.
+void ExpectSameFrame(BlitScene* scene, const std::function<void()>& draw,
+                     const std::function<void()>& expected, const std::string& what);

@@ -118,6 +118,28 @@ TEST_F(HitApplyTest, CrouchingAirTripAndDownHits) {
     }
 }
 
+// Both shake records of a hit carry all five values: the hit's into the
+// game's running shake, the fall's into the defender for its landing.
+TEST_F(HitApplyTest, ShakeRecordsArriveWhole) {
+    Fire(p1_,
+         "envshake.time = 6\nenvshake.ampl = 5\nenvshake.freq = 30\nenvshake.phase = 45\n"
+         "fall.envshake.time = 4\nfall.envshake.ampl = 3\nfall.envshake.freq = 120\n");
+    world_.GameState().shake = ShakeRecord{9, 1, 1.0f, 1.0f, 1.0f};  // a shake already running is replaced
+    HitDefApply(p1_, p2_);
+    const ShakeRecord& hit = Shake();
+    EXPECT_EQ(hit.elapsed, 0);
+    EXPECT_EQ(hit.time, 6);
+    EXPECT_FLOAT_EQ(hit.freq, 30.0f);
+    EXPECT_FLOAT_EQ(hit.ampl, 5.0f);
+    EXPECT_FLOAT_EQ(hit.phase, 45.0f);
+    const ShakeRecord& fall = p2_->getHit.fallEnvShake;
+    EXPECT_EQ(fall.elapsed, 0);
+    EXPECT_EQ(fall.time, 4);
+    EXPECT_FLOAT_EQ(fall.freq, 120.0f);
+    EXPECT_FLOAT_EQ(fall.ampl, 3.0f);
+    EXPECT_FLOAT_EQ(fall.phase, 90.0f);  // no phase key and a freq of 90 or more
+}
+
 TEST_F(HitApplyTest, FallsAndTheirValues) {
     p2_->stateType = kStateTypeAir;
     p2_->posY = -40.0f;

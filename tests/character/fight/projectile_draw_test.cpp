@@ -77,16 +77,10 @@ protected:
         p.posY = y - float(kGround);
         return p;
     }
-    std::vector<uint16_t> Frame(const std::function<void()>& draw) {
-        scene_.Clear();
-        draw();
-        return scene_.Pixels();
-    }
+    std::vector<uint16_t> Frame(const std::function<void()>& draw) { return scene_.Frame(draw); }
     void ExpectSame(const std::function<void()>& draw, const std::function<void()>& expected,
                     const std::string& what) {
-        std::vector<uint16_t> want = Frame(expected);
-        EXPECT_EQ(Frame(draw), want) << what;
-        EXPECT_NE(want, Frame([] {})) << what << ": nothing drawn";
+        ExpectSameFrame(&scene_, draw, expected, what);
     }
 
     CharacterImports saved_{};

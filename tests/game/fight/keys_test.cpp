@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/loop.h"
 #include "graphics/render/render_target.h"
+#include "graphics/text/font.h"
 #include "services/core/error_state.h"
 #include "services/core/text_ring.h"
 #include "services/input/input.h"
@@ -328,6 +331,33 @@ TEST_F(FightKeysTest, F12SavesAPictureAtOnceOrWhilePausedOneTickLaterWithoutTheP
     EXPECT_EQ(PngCount(), 2);
     EXPECT_EQ(F().screenshotPending, 0);
     EXPECT_EQ(KbdPauseByte, 1) << "F12 does not resume";
+}
+
+// The overlay region's pixels of one paused (so unchanging) tick.
+std::vector<uint16_t> OverlayRegion() {
+    KbdPauseByte = 1;
+    QuitRequested = 1;
+    EXPECT_EQ(GameLoop(kScreenFight), 1);
+    QuitRequested = 0;
+    const uint16_t* pixels = reinterpret_cast<const uint16_t*>(GfxTargetPixels(GfxTargetSprite()));
+    return std::vector<uint16_t>(pixels + (480 - 45) * 640, pixels + 480 * 640);
+}
+
+TEST_F(FightKeysTest, TheDebugDisplayDrawsTheOverlayUnlessADemoHidesIt) {
+    std::unique_ptr<Font, void (*)(Font*)> font(FontLoadFile(ZEMRA_CONTENT_DIR "/font/f-4x6.def", 0),
+                                                FontFree);
+    ASSERT_NE(font, nullptr);
+    Game->debugFont = font.get();
+    const std::vector<uint16_t> plain = OverlayRegion();
+    F().debugDisplay = 1;
+    F().debugPlayerIndex = 1;
+    EXPECT_NE(OverlayRegion(), plain);
+    F().demo.running = 1;
+    const std::vector<uint16_t> demoShown = OverlayRegion();
+    F().debugDisplay = 0;
+    EXPECT_EQ(demoShown, OverlayRegion()) << "a demo shows it only with its debuginfo setting";
+    F().demo.running = 0;
+    Game->debugFont = nullptr;
 }
 
 }  // namespace

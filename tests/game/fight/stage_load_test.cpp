@@ -280,7 +280,9 @@ TEST_F(StageLoadTest, HelperSlotsAreMadeForEveryLoad) {
         Player* p = g.players[size_t(s)];
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->slot, s);
-        EXPECT_EQ(p->palMask[0], 1u << (s - 1));
+        // One bit of the player words: it meets no fixed owner.
+        EXPECT_EQ(p->palMask[1], 1u << (s - 1));
+        EXPECT_EQ(p->palMask[0] | p->palMask[2] | p->palMask[3] | p->palMask[4], 0u);
         EXPECT_EQ(p->charData, nullptr);
     }
     // The id counter starts again with the match.

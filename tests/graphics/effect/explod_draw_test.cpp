@@ -56,16 +56,10 @@ protected:
         e.y = y;
         return e;
     }
-    std::vector<uint16_t> Drawn(const std::function<void()>& draw) {
-        scene_.Clear();
-        draw();
-        return scene_.Pixels();
-    }
+    std::vector<uint16_t> Drawn(const std::function<void()>& draw) { return scene_.Frame(draw); }
     void ExpectSame(const std::function<void()>& draw, const std::function<void()>& expected,
                     const std::string& what) {
-        std::vector<uint16_t> want = Drawn(expected);
-        EXPECT_EQ(Drawn(draw), want) << what;
-        EXPECT_NE(want, Drawn([] {})) << what << ": nothing drawn";
+        ExpectSameFrame(&scene_, draw, expected, what);
     }
 
     GraphicsWorld world_;
