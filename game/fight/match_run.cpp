@@ -14,6 +14,7 @@
 #include "game/fight/fightscreen.h"
 #include "game/fight/loop.h"
 #include "game/fight/match.h"
+#include "game/menus/title_menu.h"
 #include "game/screens/motif.h"
 #include "game/screens/select_file.h"
 #include "game/screens/select_screen.h"
@@ -219,6 +220,16 @@ void RunPosingScene(int32_t side, int32_t stateNo, int32_t screenMode) {
     GameLoop(screenMode);
     PalFxResetAll();
     if (SndSys.initialised) SndStopAll();
+}
+
+void PlayIntroStoryboard() {
+    FightVars& f = F();
+    const Motif* m = MotifGet();
+    if (!m || m->introStoryboard.empty() || f.demo.introPlayed) return;
+    std::string path;
+    if (!PathFindFile(m->introStoryboard, &path, nullptr, nullptr)) path = m->introStoryboard;
+    SceneStoryboardPlay(path.c_str());
+    f.demo.introPlayed = 1;
 }
 
 // A random stage of the select file's list, or [Debug] startstage without one.
@@ -427,14 +438,17 @@ int32_t GameMainLoop(int32_t menuMode) {
     GameVars& g = *Game;
     int32_t result = 1;
     for (;;) {
-        // Title. The motif's intro storyboard and the title menu (MenuTitleRun)
-        // come here in menu mode once they exist; until then a menu run ends
-        // as at the title's exit item.
+        // The motif's intro storyboard, once until an ending or a game over
+        // clears the flag; then the title menu.
+        if (menuMode) PlayIntroStoryboard();
         TeamStoreClear(0);
         TeamStoreClear(1);
         if (menuMode) {
-            BgmStop(&g.bgm);
-            return result;
+            MenuTitleRun();
+            if (f.menuItem == kTitleExit) {
+                BgmStop(&g.bgm);
+                return result;
+            }
         }
         result = GameMenuItemRun(menuMode, menuMode ? f.menuItem : 1, f.menuPlayer);
         if (!menuMode) return result;

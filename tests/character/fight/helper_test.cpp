@@ -536,6 +536,22 @@ TEST_F(HelperTest, AHelperDestroyedInTheMiddleOfAHitLeavesNoLinkBehind) {
     }
 }
 
+TEST_F(HelperTest, APlayerTypeHelperIsAnEnemysP2UntilItGoes) {
+    // Nearer to p2 than its parent, a helper of the player type is p2's p2.
+    ASSERT_TRUE(Start({HelperKeys("helpertype = player\npos = 100, 0")}, 0.0f, 300.0f));
+    Player* h = Make(p1_);
+    ASSERT_NE(h, nullptr);
+    w_.Tick();
+    ASSERT_EQ(p2_->p2, h);
+    h->var[1] = 1;
+    w_.Tick();
+    EXPECT_EQ(h->active, 0);
+    ExpectNoLinkTo(w_, h);
+    // The next tick finds p2's nearest enemy again.
+    w_.Tick();
+    EXPECT_EQ(p2_->p2, p1_);
+}
+
 class ManyHelpersTest : public HelperScene {
 protected:
     ManyHelpersTest() : HelperScene(50) {}

@@ -2,17 +2,20 @@
 // angle, transparency, priority and hit shake; the frame buffer under a
 // palette effect; the floor reflection and shadow compared frame for frame
 // with the draws they stand for; the slide dust; and the collision-box
-// display with its box colours, push widths and status lines.
+// display with its box colours, push widths and status lines; and the
+// screen position with its cache and the screen bound.
 #include "character/player/player_draw.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "character/fight/target_list.h"
 #include "character/player/player.h"
+#include "character/player/player_screen.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/pal_list.h"
@@ -609,6 +612,71 @@ TEST_F(PlayerDebugTest, PushWidthsAndThePositionCross) {
         bool onLine = x >= w - 16 && x <= w + 20;
         EXPECT_EQ(changed(x, v), onLine) << "facing left, x " << x;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Where a player lands on the screen, and when that is worked out again.
+TEST(PlayerScreenPos, FromTheStagePositionTheCameraAndTheGroundLine) {
+    ScriptWorld w;
+    Player* p = w.Add(1, kBruno);
+    ASSERT_NE(p, nullptr);
+    FakeGameState& g = w.GameState();
+    g.cameraOriginX = 4.0f;
+    g.cameraOriginY = 3.0f;
+    g.groundLine = 200;
+    p->screenBound = 0;
+    p->posX = 10.0f;
+    p->posY = -5.0f;
+    p->drawOffsetX = 2.0f;
+    p->drawOffsetY = 1.0f;
+    p->drawZoom = 2.0f;
+    PlayerScreenPosUpdate(p);
+    EXPECT_FLOAT_EQ(p->drawZoom, 1.0f);
+    EXPECT_FLOAT_EQ(p->screenX, 8.0f + 320.0f);  // half the 640-wide game
+    EXPECT_FLOAT_EQ(p->screenY, -4.0f - 3.0f + 200.0f);
+
+    // Nothing changed: the position is not worked out again.
+    p->screenX = p->screenY = 0.0f;
+    PlayerScreenPosUpdate(p);
+    EXPECT_FLOAT_EQ(p->screenX, 0.0f);
+    // Each of the seven inputs counts.
+    const std::function<void()> changes[] = {
+        [&] { p->posX += 1.0f; },         [&] { p->posY += 1.0f; },   [&] { g.cameraOriginX += 1.0f; },
+        [&] { g.cameraOriginY += 1.0f; }, [&] { g.groundLine += 1; }, [&] { p->drawOffsetX += 1.0f; },
+        [&] { p->drawOffsetY += 1.0f; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        p->screenX = p->screenY = 0.0f;
+        PlayerScreenPosUpdate(p);
+        EXPECT_NE(p->screenY, 0.0f) << "change " << i;
+    }
+    // A fractional draw offset counts as a change on every call.
+    p->drawOffsetX = 2.5f;
+    PlayerScreenPosUpdate(p);
+    p->screenX = 0.0f;
+    PlayerScreenPosUpdate(p);
+    EXPECT_FLOAT_EQ(p->screenX, p->posX + 2.5f - g.cameraOriginX + 320.0f);
+}
+
+TEST(PlayerScreenPos, AScreenBoundPlayerIsKeptOnTheScreenFirst) {
+    ScriptWorld w;
+    Player* p = w.Add(1, kBruno);
+    ASSERT_NE(p, nullptr);
+    p->screenBound = 1;
+    p->posX = 5000.0f;
+    PlayerScreenPosUpdate(p);
+    EXPECT_LT(p->posX, 5000.0f);
+    EXPECT_FLOAT_EQ(p->screenX, p->posX - w.GameState().cameraOriginX + 320.0f) << "the corrected position";
+    // Unchanged inputs still keep it bound.
+    const float bound = p->posX;
+    p->posX = 5000.0f;
+    p->screenCache.posX = 5000.0f;
+    PlayerScreenPosUpdate(p);
+    EXPECT_FLOAT_EQ(p->posX, bound);
 }
 
 }  // namespace

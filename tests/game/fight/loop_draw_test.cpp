@@ -1,6 +1,6 @@
 // What the game loop puts on the screen of a real fight: the fighters, their
-// floor shadows and their afterimage trails, each told apart by a fight in
-// which the fighters hide that part of themselves.
+// floor shadows, their afterimage trails and their collision boxes, each
+// told apart by a fight without that part.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,8 +30,9 @@ struct Shot {
 };
 
 // The frame after `ticks` ticks of the fight of two test fighters, each
-// running the controllers of `always` in every tick.
-Shot Fight(const std::string& always, int32_t ticks) {
+// running the controllers of `always` in every tick; with boxes, the
+// collision-box display on.
+Shot Fight(const std::string& always, int32_t ticks, bool boxes = false) {
     ScriptChar fighter;
     if (!always.empty())
         fighter.Edit("testchar.st", kOwnStates, "[Statedef -2]\n" + always + "\n" + kOwnStates);
@@ -44,6 +45,7 @@ Shot Fight(const std::string& always, int32_t ticks) {
     w.Fight().afterImages = AfterImagePoolCreate(4);
     RoundReset();
     while (w.Round().state != kRoundFight || w.Round().stateTick <= 1) RoundStateUpdate();
+    w.Fight().clsnDisplay = boxes ? 1 : 0;
     for (int32_t i = 0; i < ticks; ++i) {
         QuitRequested = 1;  // one tick a call
         EXPECT_EQ(GameLoop(kScreenFight), 1);
@@ -87,7 +89,7 @@ bool Covers(const Diff& d, float x) {
     return d.left <= int32_t(x) && int32_t(x) <= d.right;
 }
 
-TEST(LoopDraw, AFightShowsTheFightersTheirShadowsAndTheirTrails) {
+TEST(LoopDraw, AFightShowsTheFightersTheirShadowsTrailsAndBoxes) {
     TempDir dir;
     const std::string assert = "[State -2, hide]\ntype = AssertSpecial\ntrigger1 = 1\nflag = ";
     const Shot shown = Fight("", 3);
@@ -118,6 +120,13 @@ TEST(LoopDraw, AFightShowsTheFightersTheirShadowsAndTheirTrails) {
     Diff trails = Compare(moving, trailing);
     ASSERT_GT(trails.count, 0) << "no trail drawn";
     EXPECT_LT(trails.top, moving.ground);
+
+    // The collision-box display draws over both fighters.
+    Diff boxes = Compare(shown, Fight("", 3, true));
+    ASSERT_GT(boxes.count, 0) << "no collision boxes drawn";
+    EXPECT_TRUE(Covers(boxes, shown.x1));
+    EXPECT_TRUE(Covers(boxes, shown.x2));
+    EXPECT_LT(boxes.top, shown.ground);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/fight/fight_vars.h"
+#include "game/menus/menu_page.h"
 #include "graphics/effect/afterimage.h"
 #include "graphics/effect/pal_list.h"
 #include "graphics/render/render_target.h"
@@ -21,6 +22,7 @@
 #include "services/core/text_ring.h"
 #include "tests/support/config_text.h"
 #include "tests/support/font_files.h"
+#include "tests/support/input_events.h"
 #include "tests/support/motif_text.h"
 #include "tests/support/stage_text.h"
 #include "tests/support/temp_dir.h"
@@ -184,11 +186,19 @@ protected:
         WriteFile("font/f-4x6.def", FntBlocksFile());
         WriteFile("font/f-6x9.def", FntBlocksFile());
         WriteMotif("data", MotifText());
+        // Whoever runs the menus leaves the title at once, with Esc.
+        MenuTickHook = [] {
+            if (menuTicks_++ == 0) PushKeyTap(SDLK_ESCAPE);
+        };
     }
-    void TearDown() override { LogReset(); }
+    void TearDown() override {
+        MenuTickHook = nullptr;
+        LogReset();
+    }
 
     // A fixed seed: the same run twice is the same run.
     static int Run(std::vector<std::string> words) {
+        menuTicks_ = 0;
         words.insert(words.begin(), "zemra");
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
@@ -196,6 +206,7 @@ protected:
     }
 
     static std::string Log() { return ReadFile("zemra.log"); }
+    static inline int32_t menuTicks_ = 0;
 
     // The lines appear in this order.
     static void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
