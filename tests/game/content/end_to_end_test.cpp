@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -93,6 +94,23 @@ TEST(EndToEnd, TheSameSeedPlaysTheSameMatchFrameByFrame) {
     EXPECT_FALSE(other.frames == first.frames) << "another seed fights otherwise";
     if (!std::getenv("ZEMRA_UPDATE_GOLDEN")) {
         EXPECT_EQ(first.matchLog, ReadFile(kGolden)) << "drawing more frames changed the fight";
+    }
+}
+
+// At every level the computer players fight a match to its end within the
+// speed test's 30,000 ticks: one side wins its two rounds.
+TEST(EndToEnd, EveryAiLevelFinishesTheMatch) {
+    for (int level = 1; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        const ProgramRun run = RunMatch("4711", "-speedtest -ailevel " + std::to_string(level));
+        ASSERT_EQ(run.status, 0) << run.output;
+        int wins[3] = {0, 0, 0};
+        for (const std::string& line : SplitLines(run.matchLog)) {
+            for (int team = 0; team <= 2; ++team) {
+                if (line == "winningteam = " + std::to_string(team)) ++wins[team];
+            }
+        }
+        EXPECT_EQ(std::max(wins[1], wins[2]), 2) << run.matchLog;
     }
 }
 
