@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "character/ai/ai.h"
 #include "character/char/input_step.h"
 #include "character/fight/hit.h"
 #include "character/fight/projectile.h"
@@ -31,6 +32,11 @@ constexpr size_t kSurvivalTextMax = 63;
 
 FightVars& F() {
     return *Game->fight;
+}
+
+// Minus the rounded position, for a draw offset; a far camera saturates.
+int32_t MinusRounded(float v) {
+    return Int64ToIntSat(-int64_t(RoundToInt(v)));
 }
 
 Player* Active(int32_t slot) {
@@ -197,11 +203,7 @@ int32_t GameTick() {
     DeliverButtons();
     if (g.paused || g.slowMotionAccumulator > 0) return 0;
 
-    // The computer players decide here (AiEventBroadcast, AiUpdate) once
-    // they exist; their event queues are emptied every tick.
-    for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
-        if (Player* p = Active(s)) p->ai.aiEventCount = 0;
-    }
+    AiFightStep();
 
     if (f.screenMode == kScreenFight) {
         if (!g.paused && RoundStateUpdate()) return 1;
@@ -287,7 +289,7 @@ int32_t GameTick() {
                 PlayerSlideDust(p);
         }
     }
-    // The learned-AI recorder (AiRecordTick) goes here once it exists.
+    AiRecordStep();
     CameraUpdate();
     StageUpdateBG();
     for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
@@ -396,7 +398,7 @@ void AfterImageRecordPlayerProjs(ProjList* list) {
 void AfterImageDrawPlayerProjs(ProjList* list) {
     if (!list || !list->pool) return;
     const Camera& c = F().camera;
-    int32_t x = -RoundToInt(c.x), y = -RoundToInt(c.y);
+    int32_t x = MinusRounded(c.x), y = MinusRounded(c.y);
     Pool<Projectile>* pool = list->pool;
     for (int32_t i = pool->firstUsed; pool->usedCount > 0 && i <= pool->lastUsed; ++i) {
         if (!pool->IsUsed(i)) continue;
