@@ -78,7 +78,8 @@ void ShadowedText(const char* text, Font* font, float x, float y, int32_t alignm
 
 void DrawScene() {
     FightVars& f = *Fight();
-    const int32_t ox = -RoundToInt(f.camera.x), oy = -RoundToInt(f.camera.y);
+    const int32_t ox = Int64ToIntSat(-int64_t(RoundToInt(f.camera.x))),
+                  oy = Int64ToIntSat(-int64_t(RoundToInt(f.camera.y)));
     StageDrawCutBars();
     GameAnimDrawAllZoom(f.gameAnims, ox, oy, kGameAnimUnder, 1.0f);
     ScreenDrawSpriteLayer();
