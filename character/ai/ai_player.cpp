@@ -1,8 +1,11 @@
 #include <cstring>
 
+#include "character/ai/ai.h"
 #include "character/ai/ai_block.h"
+#include "character/fight/projectile.h"
 #include "character/imports.h"
 #include "character/player/player.h"
+#include "character/player/player_query.h"
 #include "services/core/gamevars.h"
 
 void AiClearRuntime(Player* player) {
@@ -67,5 +70,147 @@ void AiForceCommands(Player* player) {
     for (int32_t i = 0; i < kAiCmdListSize && r->ai.aiForcedCommands[i] != -1; ++i) {
         int32_t label = r->ai.aiForcedCommands[i];
         if (label >= 0 && label < kCmdLabelMax) player->labelTimers[label] = 1;
+    }
+}
+
+void AiCmdListCopy(const int32_t* source, int32_t* destination) {
+    int32_t n = 0;
+    for (; n < kAiCmdListSize - 1 && source[n] != -1; ++n) destination[n] = source[n];
+    destination[n] = -1;
+}
+
+namespace {
+
+bool Held(const Player* p, int32_t button) {
+    return p->inputBuf.buttons[button] != 0;
+}
+
+template <class F>
+void ForEachActivePlayer(F&& f) {
+    if (!Game) return;
+    for (int32_t s = Game->firstActive; s <= Game->lastActive; ++s) {
+        Player* q = PlayerAtSlot(s);
+        if (q && q->active) f(q);
+    }
+}
+
+bool Matches(const AiEvent& e, const Player* sender, int32_t kind) {
+    return e.kind == kind && (!sender || e.sender == sender);
+}
+
+AiEvent* FindEvent(Player* player, const Player* sender, int32_t kind) {
+    AiBlock& ai = player->ai;
+    int32_t n = ai.aiEventCount < kAiEventMax ? ai.aiEventCount : kAiEventMax;
+    for (int32_t i = 0; i < n; ++i) {
+        if (Matches(ai.aiEvents[i], sender, kind)) return &ai.aiEvents[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void AiPress(Player* player, int32_t button) {
+    if (!Held(player, button)) InputBufPush(&player->inputBuf, button);
+}
+
+void AiRelease(Player* player, int32_t button) {
+    if (Held(player, button)) InputBufPush(&player->inputBuf, button + kInputBufReleaseBit);
+}
+
+void AiReleaseAll(Player* player) {
+    for (int32_t b = kAiButtonUp; b <= kAiButtonLast; ++b) AiRelease(player, b);
+}
+
+void AiReleaseDirections(Player* player) {
+    for (int32_t b = kAiButtonUp; b <= kAiButtonBack; ++b) AiRelease(player, b);
+}
+
+void AiReleaseDirectionsExcept(Player* player, int32_t button) {
+    for (int32_t b = kAiButtonUp; b <= kAiButtonBack; ++b)
+        if (b != button) AiRelease(player, b);
+}
+
+void AiReleaseInputsExcept(Player* player, int32_t button) {
+    for (int32_t b = kAiButtonUp; b <= kAiButtonLast; ++b)
+        if (b != button) AiRelease(player, b);
+}
+
+int32_t AiEventBroadcast(Player* sender, int32_t kind, int32_t value, Pool<AiHint>* table) {
+    int32_t count = 0;
+    ForEachActivePlayer([&](Player* q) {
+        AiBlock& ai = q->ai;
+        if (q == sender || !ai.aiControlled || ai.aiEventCount >= kAiEventMax) return;
+        if (ai.aiEventCount < 0) ai.aiEventCount = 0;
+        ai.aiEvents[ai.aiEventCount++] = AiEvent{sender, kind, value, table};
+        ++count;
+    });
+    return count;
+}
+
+AiEvent AiEventFind(Player* player, const Player* sender, int32_t kind) {
+    const AiEvent* e = FindEvent(player, sender, kind);
+    return e ? *e : AiEvent{nullptr, -1, 0, nullptr};
+}
+
+AiEvent AiEventTake(Player* player, const Player* sender, int32_t kind) {
+    AiEvent* e = FindEvent(player, sender, kind);
+    if (!e) return AiEvent{nullptr, -1, 0, nullptr};
+    AiEvent found = *e;
+    e->kind = kAiEventTaken;
+    return found;
+}
+
+int AiAnyAttackerInGuardDist(Player* player) {
+    int found = 0;
+    ForEachActivePlayer([&](Player* q) {
+        if (found) return;
+        if (q->moveType != kMoveTypeAttack && ProjCountActive(q->projectiles) == 0) return;
+        found = PlayerInAttackGuardDist(q, player) ? 1 : 0;
+    });
+    return found;
+}
+
+void AiUpdate(Player* player) {
+    AiBlock& ai = player->ai;
+    if (!ai.aiControlled || !player->p2 || !player->p2->active) return;
+    ai.aiForcedCommands[0] = -1;
+    if (CharRoundState() != kRoundStateFight) {
+        AiReleaseAll(player);
+        return;
+    }
+    if (Held(player, kAiButtonFwd) && Held(player, kAiButtonBack))
+        AiRelease(player, player->guardFlag ? kAiButtonFwd : kAiButtonBack);
+    if (Held(player, kAiButtonUp) && Held(player, kAiButtonDown)) AiRelease(player, kAiButtonUp);
+    if (int32_t event = InputBufPop(&ai.aiPendingInput)) {
+        InputBufPush(&player->inputBuf, event);
+        return;
+    }
+    ai.aiThreat = AiAnyAttackerInGuardDist(player);
+    if (CharGameType() == kGameTypeTraining && ai.aiDummyControl == 0)
+        AiTrainingDummy(player, player->p2);
+    else
+        AiThink(player, ai.aiLevel);
+}
+
+void AiFightStep() {
+    ForEachActivePlayer([](Player* p) {
+        if (!p->ai.aiStateChanged) return;
+        bool over =
+            (p->moveType == kMoveTypeIdle && p->ctrl) || p->customStates || p->moveType == kMoveTypeHit;
+        if (!over) return;
+        p->ai.aiStateChanged = 0;
+        AiEventBroadcast(p, kAiEventMoveOver, -1, nullptr);
+    });
+    ForEachActivePlayer([](Player* p) { AiUpdate(p); });
+    ForEachActivePlayer([](Player* p) { p->ai.aiEventCount = 0; });
+}
+
+void AiRecordStep() {
+    if (!Game) return;
+    for (int32_t s = Game->lastActive; s >= Game->firstActive; --s) {
+        Player* p = PlayerAtSlot(s);
+        if (!p || !p->active || p->frozen) continue;
+        bool ran = s >= 0 && size_t(s) < Game->ranThisTick.size() && Game->ranThisTick[size_t(s)];
+        AiRecordTick(p, ran ? 1 : 0);
     }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "character/ai/ai.h"
 #include "character/char/chardata.h"
 #include "character/player/player.h"
 #include "character/script/trigger.h"
@@ -63,6 +64,8 @@ void NoteCommandStateChange(Player* player) {
     for (; n < kAiCmdListSize - 1 && ai.aiCommandUse[n] != -1; ++n) ai.aiLastCommands[n] = ai.aiCommandUse[n];
     ai.aiLastCommands[n] = -1;
     ai.aiLastCommandsTime = Game ? Game->gameTime : 0;
+    AiRecordStart(player);
+    AiNotifyStateChange(player);
 }
 
 }  // namespace
@@ -107,6 +110,7 @@ int SCtrlCompile(TextParser* parser, StateDef* stateDef, int32_t index, CharData
 }
 
 int32_t SCtrlRun(Player* player, const SCtrl* sctrl, PlayerRelatives* relatives) {
+    player->ai.aiSituation = AiSituation{player->stateNo, player->stateType, player->moveType, player->ctrl};
     bool ownBefore = player->customStates == nullptr;
     int32_t result = PlayerSCtrlApplyElem(player, sctrl, relatives);
     if (PlayerIsActive(player) && (result & kSCtrlBitStateChanged) && ownBefore && !player->customStates &&

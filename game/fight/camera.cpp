@@ -96,7 +96,7 @@ void CameraUpdate() {
         float B = float(cp.rightWidth);
         float E = float(W / 2);
         int32_t F = Trunc(double(float(Trunc(cp.left->posX)) - c.x + E - float(T) - A));
-        int32_t N = Trunc(double(float(W - T - 1) - E - (float(Trunc(cp.right->posX)) - c.x) - B));
+        int32_t N = Trunc(double(float(int64_t(W) - T - 1) - E - (float(Trunc(cp.right->posX)) - c.x) - B));
         int32_t leftEdge = Int64ToIntSat(int64_t(RoundToInt(cp.left->posX)) - cp.leftWidth);
         int32_t rightEdge = Int64ToIntSat(int64_t(RoundToInt(cp.right->posX)) + cp.rightWidth);
         if ((F < 0 && N < 0) || ((F < -1 || N < -1) && int64_t(F) + N < 0))

@@ -27,9 +27,6 @@ struct MatchState {
     int32_t quickMatch = 0;    // one match from the command line, no menus
     // Which controller each of players 1 to 4 reads.
     int32_t inputSide[4] = {1, 2, 1, 2};
-    // The motif's [Survival Results Screen] roundstowin: the wins that earn
-    // the win pose there.
-    int32_t survivalRoundsToWin = 0;
 };
 
 // Menu mode 1: the menus and screens; 0: the quick match only. The result of

@@ -428,7 +428,8 @@ void GameSurvivalResults() {
     FightVars& f = F();
     const int32_t side = f.survivalSide;
     const int32_t wins = side >= 1 && side <= 2 ? f.round.wins[side - 1] : 0;
-    const bool won = wins >= f.match.survivalRoundsToWin;
+    const Motif* m = MotifGet();
+    const bool won = wins >= (m ? m->survival.roundsToWin : 0);
     RunPosingScene(side, won ? kStateWinPose : kStateLosePose, kScreenSurvivalResults);
 }
 
@@ -465,6 +466,7 @@ int32_t GameMenuItemRun(int32_t menuMode, int32_t item, int32_t player) {
         const Motif* motif = MotifGet();
         const bool demo = f.demo.running != 0;
         if (menuMode && !(demo && motif && !motif->demo.selectEnabled)) {
+            if (demo) f.demo.fightTick = 0;
             if (!SelectRun(item, player)) return result;
             if (f.arcadeSide != 0) {
                 ArcadeBuildOrder();

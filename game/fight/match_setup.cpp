@@ -247,6 +247,9 @@ void GameDemoSetup() {
     for (Team& team : f->teams) ClearTeam(&team);
     f->gameType = kGameNormal;
     f->arcadeSide = 0;
+    // Neither a survival run before it nor the fights since count for the demo.
+    f->survivalSide = 0;
+    f->demo.fightTick = 0;
     const CharTable* table = Game->charTable;
     for (int32_t n = 1; n <= 2; ++n) {
         Team& team = f->teams[(n - 1) % 2];

@@ -205,7 +205,8 @@ void StepIntro(RoundState& r) {
     const RoundConfig& c = F().roundConfig;
     if (r.roundNo == 1) ForRoots([](Player* p) { p->frozen = 0; });
     if (Game->globalSpecial[kGlobalIntro]) r.introCounter = 0;
-    if (r.introCounter == c.roundSndTime + 1 && r.roundNo >= 1 && r.roundNo < 10 && !F().demo.running)
+    if (r.introCounter == int64_t(c.roundSndTime) + 1 && r.roundNo >= 1 && r.roundNo < 10 &&
+        !F().demo.running)
         PlayRoundSound(c.roundSnd[r.roundNo - 1]);
     if (r.introCounter >= c.introTime) {
         r.state = kRoundFight;
@@ -278,7 +279,7 @@ void StepRoundOver(RoundState& r) {
     r.overTick = t;
     if (t == c.koSndTime) PlayKoSound();
     if (r.koType != kKoTimeOver) {
-        int32_t s = c.slowTime;
+        const int64_t s = c.slowTime;
         if (t == 5 && 5 < s * 5 / 10) SetSlowMotion(200);
         if (t == s * 5 / 10) SetSlowMotion(100);
         if (t == s * 7 / 10) SetSlowMotion(50);
@@ -350,8 +351,8 @@ int32_t StepWinPoses(RoundState& r) {
         CountRound(r);
     }
     if (Game->globalSpecial[kGlobalRoundNotOver] && !r.winPoseSkip) r.winPoseEnd = r.stateTick + kWinPoseHold;
-    int32_t d = r.winPoseEnd - r.stateTick;
-    if (d < 16) ScreenMul(std::max(d, 0) * 16);
+    const int64_t d = int64_t(r.winPoseEnd) - r.stateTick;
+    if (d < 16) ScreenMul(int32_t(std::max<int64_t>(d, 0) * 16));
     if (r.stateTick < r.winPoseEnd) return 0;
     int32_t result = RoundMatchResult();
     if (result != 0) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "character/ai/ai.h"
 #include "character/char/input_step.h"
 #include "character/fight/hit.h"
 #include "character/fight/projectile.h"
@@ -197,11 +198,7 @@ int32_t GameTick() {
     DeliverButtons();
     if (g.paused || g.slowMotionAccumulator > 0) return 0;
 
-    // The computer players decide here (AiEventBroadcast, AiUpdate) once
-    // they exist; their event queues are emptied every tick.
-    for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
-        if (Player* p = Active(s)) p->ai.aiEventCount = 0;
-    }
+    AiFightStep();
 
     if (f.screenMode == kScreenFight) {
         if (!g.paused && RoundStateUpdate()) return 1;
@@ -287,7 +284,7 @@ int32_t GameTick() {
                 PlayerSlideDust(p);
         }
     }
-    // The learned-AI recorder (AiRecordTick) goes here once it exists.
+    AiRecordStep();
     CameraUpdate();
     StageUpdateBG();
     for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "character/ai/ai.h"
 #include "character/ai/ai_hint.h"
 #include "character/char/charload.h"
 #include "character/char/input_step.h"
@@ -469,6 +470,7 @@ void ScriptWorld::Tick(int32_t n) {
             int32_t moveTime = g.activePause == 0 ? p->pauseMoveTime : p->superMoveTime;
             if ((g.activePause != -1 && moveTime == 0) || p->frozen) running[size_t(s)] = 0;
         }
+        AiFightStep();
         if (CharStageAutoTurn() && !CharGameIsSpecialScreen()) {
             for (int32_t s = 1; s <= kPlayerRootSlots; ++s) {
                 Player* p = active(s);
@@ -517,6 +519,7 @@ void ScriptWorld::Tick(int32_t n) {
             if (p && running[size_t(s)] && p->hitPauseTime > 0) --p->hitPauseTime;
         }
         if (state_.hitPass) HitPass();
+        AiRecordStep();
         for (int32_t s = 1; s <= g.slotCount; ++s)
             if (Player* p = active(s)) PlayerScreenPosUpdate(p);
         if (state_.explods)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,88 @@ TEST_F(AiFileTest, RefusesForeignAndBrokenFiles) {
     EXPECT_EQ(AiHintsLoad("missing.ai", &block_), 0);
     EXPECT_STREQ(ErrorMessage.c_str(), "");
     EXPECT_EQ(block_.ground->usedCount, 0);
+}
+
+TEST_F(AiFileTest, RecordsOutOfShapeAreCutAndBadNumbersRefused) {
+    AiHint none = AiHintSample(200, 1), many = AiHintSample(201, 2), open = AiHintSample(202, 3);
+    none.situationCount = 0;
+    many.situationCount = 4000;
+    for (int32_t& label : open.commands) label = 7;  // no -1 anywhere
+    ASSERT_EQ(Load(AiHintFileBytes({none, many, open}, {}, stances_)), 1) << ErrorMessage.c_str();
+    EXPECT_EQ(PoolFindPtr(block_.ground, 0, 200)->situationCount, 1);
+    EXPECT_EQ(PoolFindPtr(block_.ground, 0, 201)->situationCount, kAiSituationMax);
+    const AiHint* cut = PoolFindPtr(block_.ground, 0, 202);
+    EXPECT_EQ(cut->commands[kAiCmdListSize - 2], 7);
+    EXPECT_EQ(cut->commands[kAiCmdListSize - 1], -1);
+
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        AiHint h = AiHintSample(300, 4);
+        h.activeX.mean = bad;
+        ErrorMessage.Clear();
+        EXPECT_EQ(Load(AiHintFileBytes({AiHintSample(200, 1), h}, {}, stances_)), 0);
+        EXPECT_STREQ(ErrorMessage.c_str(), "Invalid number in AI file");
+        EXPECT_EQ(block_.ground->usedCount, 1);  // the good record before it stays
+    }
+}
+
+TEST_F(AiFileTest, SavedTablesLoadBackAsTheyWere) {
+    AiHintBlock saved{};
+    ASSERT_EQ(AiHintTablesCreate(&saved), 1);
+    for (int32_t i = 0; i < 3; ++i) PoolAdd(saved.ground, AiHintSample(200 + i, i + 1), 0, 200 + i);
+    PoolAdd(saved.air, AiHintSample(600, 9), 0, 600);
+    std::memcpy(saved.stances, stances_, sizeof(stances_));
+    ASSERT_EQ(AiHintsSave("saved.ai", &saved), 1);
+    ASSERT_EQ(AiHintsLoad("saved.ai", &block_), 1) << ErrorMessage.c_str();
+    EXPECT_EQ(block_.ground->usedCount, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::memcmp(PoolFindPtr(block_.ground, 0, 200 + i), PoolFindPtr(saved.ground, 0, 200 + i),
+                              sizeof(AiHint)),
+                  0);
+    EXPECT_EQ(std::memcmp(block_.stances, stances_, sizeof(stances_)), 0);
+
+    // Without an air table nothing is written, and the old file stays.
+    PoolFree(saved.air);
+    saved.air = nullptr;
+    EXPECT_EQ(AiHintsSave("saved.ai", &saved), 0);
+    EXPECT_EQ(AiHintsLoad("saved.ai", &block_), 1);
+    AiHintTablesFree(&saved);
+}
+
+TEST(AiHintMergeTest, FoldsASecondSightingIntoTheFirst) {
+    auto seen = [](int32_t time, int32_t from, int32_t label) {
+        AiHint h{};
+        h.stateNo = 200;
+        h.activeTime = AiStat{float(time), time, time, 0.0f};
+        h.situationCount = 1;
+        h.situations[0].stateNo = from;
+        h.commands[0] = label;
+        h.commands[1] = label + 1;
+        h.commands[2] = -1;
+        h.attr = 9;
+        h.hitFlag = 2;
+        h.attackExtents.left.mean = -FLT_MAX;
+        h.bodyExtents.left.mean = -FLT_MAX;
+        h.control[1].time.mean = float(time + 10);
+        return h;
+    };
+    AiHint d = seen(10, 0, 3), s = seen(20, 20, 5);
+    s.hitFlag = 6;
+    s.attr = 0;
+    AiHintMerge(&d, &s, 2);
+    EXPECT_FLOAT_EQ(d.activeTime.mean, 10.5f);
+    EXPECT_EQ(d.activeTime.min, 10);
+    EXPECT_EQ(d.activeTime.max, 20);
+    EXPECT_FLOAT_EQ(d.activeTime.spread, 0.5f);
+    EXPECT_EQ(d.situationCount, 2);
+    EXPECT_EQ(d.situations[1].stateNo, 20);
+    EXPECT_EQ(d.commands[0], 5);  // only the source's first label
+    EXPECT_EQ(d.commands[1], -1);
+    EXPECT_EQ(d.hitFlag, -1);
+    EXPECT_EQ(d.attr, 9);                            // a 0 from either side is no disagreement
+    EXPECT_FLOAT_EQ(d.control[1].time.mean, 20.0f);  // phase 1 is not merged in phase 2
+    AiHintMerge(&d, &s, -1);
+    EXPECT_FLOAT_EQ(d.control[1].time.mean, 20.0f * 0.95f + 30.0f * 0.05f);
 }
 
 }  // namespace

@@ -59,6 +59,23 @@ TEST_F(CameraTest, StandsStillWhilePlayersAreWithinTheTensionLines) {
     EXPECT_EQ(Cam().wholeX, 0);
 }
 
+// A tension at either end of the int range puts its lines far beyond the
+// screen or far inside it; the camera follows as the whole values say.
+TEST_F(CameraTest, TensionAtTheEndsOfTheIntRange) {
+    Add(1, -100.0f);
+    Add(2, 100.0f);
+    world_.Fight().stage.tension = INT32_MIN;
+    for (int i = 0; i < 10; ++i) CameraUpdate();
+    EXPECT_FLOAT_EQ(Cam().x, 0.0f);
+    EXPECT_FLOAT_EQ(Cam().targetX, 0.0f);
+    // Lines crossed on both sides: the middle of the players, at once in round state 0.
+    world_.Fight().stage.tension = INT32_MAX;
+    world_.Fight().round.state = kRoundFadeIn;
+    world_.Vars().players[2]->posX = 140.0f;
+    CameraUpdate();
+    EXPECT_FLOAT_EQ(Cam().x, 20.0f);
+}
+
 TEST_F(CameraTest, FollowsAPlayerPastTheTensionLineAtTheSpeedThenSnaps) {
     // Tension 50 × stage scale 2 = 100 from the screen edge at 320: the line is at 220.
     Player* p2 = Add(2, 260.0f);

@@ -261,6 +261,38 @@ TEST_F(RoundTest, IntroSkipStartsTheFightOnTheNextTick) {
     EXPECT_EQ(Round().introSkip, 0);
 }
 
+// Timings from the fight screen at the ends of the int range still run the
+// round as their whole values say.
+TEST_F(RoundTest, TimingsAtTheEndsOfTheirRange) {
+    // slow.time × 5 and × 9 pass the int range: the steps stay far away, so
+    // the knock-out's rate holds and tick 5 brings 200.
+    Config().slowTime = 858993460;
+    ToFight();
+    RoundWorld::KnockOut(world_.P(2));
+    RoundStateUpdate();
+    ASSERT_EQ(Round().state, kRoundOver);
+    EXPECT_EQ(Round().slowRate, 500);
+    while (Round().stateTick <= 5) RoundStateUpdate();
+    EXPECT_EQ(Round().slowRate, 200);
+
+    // round.sndtime at the top: no round sound is due, the intro still ends.
+    RoundReset();
+    Config().roundSndTime = INT32_MAX;
+    EXPECT_GT(world_.UpdateUntilState(kRoundFight), 0);
+
+    // over.time at the bottom: the win poses end in the tick they begin.
+    Config().overTime = INT32_MIN;
+    Config().slowTime = 60;
+    RoundReset();
+    ToFight();
+    RoundWorld::KnockOut(world_.P(2));
+    RoundWorld::LieDown(world_.P(2));
+    int32_t calls = 0;
+    while (calls < 100 && !RoundStateUpdate()) ++calls;
+    EXPECT_EQ(Round().roundNo, 2);
+    EXPECT_LT(calls, 100);
+}
+
 TEST_F(RoundTest, TurnsRecoveryAndTheMatchResult) {
     Team& t = world_.Fight().teams[0];
     t.recoveryBase = 125;

@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         MenuScreenTest::SetUp();
         LoadMotif(MotifText());
+        UseMotifFont();
         Settings& s = game_->settings;
         for (int32_t p = 0; p < 2; ++p) {
             Fill(&s.keyMap[p], kDefaultKeys[p]);

@@ -3,6 +3,8 @@
 #include "game/fight/fight_vars.h"
 #include "game/menus/menu_page.h"
 #include "game/menus/title_menu.h"
+#include "game/screens/motif.h"
+#include "services/core/gamevars.h"
 #include "services/input/input_devices.h"
 #include "tests/support/input_events.h"
 #include "tests/support/temp_dir.h"
@@ -45,6 +47,7 @@ void MenuScreenTest::SetUp() {
 }
 
 void MenuScreenTest::TearDown() {
+    game_->smallFont = game_->debugFont = game_->optionsFont = nullptr;
     MenuTickHook = nullptr;
     MenuInfoRequest = -1;
     ScreenTest::TearDown();
@@ -68,4 +71,13 @@ void MenuScreenTest::PadTap(SDL_Joystick* joystick, int32_t button) {
 
 std::string MenuScreenTest::LogText() {
     return ReadFile("zemra.log");
+}
+
+void MenuScreenTest::UseMotifFont() {
+    const Motif* m = MotifGet();
+    ASSERT_NE(m, nullptr);
+    Font* font = nullptr;
+    for (Font* f : m->fonts) font = font ? font : f;
+    ASSERT_NE(font, nullptr);
+    game_->smallFont = game_->debugFont = game_->optionsFont = font;
 }

@@ -26,6 +26,9 @@ protected:
     void Keys(std::initializer_list<SDL_Keycode> keys);
     void Idle(int32_t ticks);
     void PadTap(SDL_Joystick* joystick, int32_t button);
+    // The motif's first loaded font as the small, debug and options fonts, so that
+    // the screens print their texts.
+    void UseMotifFont();
     // What the status log holds so far.
     static std::string LogText();
 

@@ -39,6 +39,7 @@ protected:
     void SetUp() override {
         MenuScreenTest::SetUp();
         LoadMotif(MotifText());
+        UseMotifFont();
         file_ =
             Crlf(Replace(FullConfigText(), "motif = data/mine/system.def\n", "motif = data/system.def\n"));
         WriteConfig(file_);

@@ -20,7 +20,10 @@ namespace {
 
 class TitleMenuTest : public MenuScreenTest {
 protected:
-    void Load(KeyedText text = MotifText()) { LoadMotif(text); }
+    void Load(KeyedText text = MotifText()) {
+        LoadMotif(text);
+        UseMotifFont();
+    }
     FightVars& F() { return *Fight(); }
     // After the one-tick fade-in: down n times, then the given button.
     void Choose(int32_t downs, SDL_Keycode button) {
