@@ -2,11 +2,14 @@
 // the per-frame steps that let the shown values follow life and power.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "character/player/player.h"
+#include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
 #include "graphics/imports.h"
 #include "graphics/render/render_target.h"
+#include "graphics/text/font.h"
 #include "services/core/gamevars.h"
 #include "services/sound/sound.h"
 
@@ -68,6 +71,25 @@ int32_t PowerMaxOf(const Player* p) {
     return p->powerMaxRef ? *p->powerMaxRef : p->powerMax;
 }
 
+// With the debug display on: the life and the red part's share beside the
+// end of the front part (x), on the inner side of the bar.
+void PrintLifeNumbers(const Player* p, const FightLifebar* bar, int32_t layer, int32_t x, int32_t y,
+                      bool rightToLeft) {
+    const FightVars* f = Fight();
+    Font* font = Game ? Game->debugFont : nullptr;
+    if (!f || !f->debugDisplay || !font || Game->skipDraw || layer != bar->front.layerNumber) return;
+    char text[32];
+    const int64_t red = int64_t(p->lifeRed) - p->life;
+    if (red > 0)
+        std::snprintf(text, sizeof text, "%d %lld", int(p->life), static_cast<long long>(red));
+    else
+        std::snprintf(text, sizeof text, "%d", int(p->life));
+    if (rightToLeft)
+        FontPrintRight(text, font, x - 1, y, 256, 256, 256);
+    else
+        FontPrintLeft(text, font, x + 1, y, 0, 256, 256, 256);
+}
+
 }  // namespace
 
 float FightMotifScale() {
@@ -87,23 +109,28 @@ void FightDrawLifebar(Player* p, const FightLifebar* bar, int32_t layer) {
     const int32_t front = Part(p->lifeShown, w, p->lifeMax);
     const int32_t edge = std::min(p->lifeShown == 0 ? 0 : front + 1, red);
 
-    ClipKeeper clip;
-    if (p->lifeShown < p->lifeRed) {
-        if (rightToLeft) {
-            ShowClipped(layer, bar->mid, bar->posX, bar->posY, x2 - red, x2 - edge, clip.top(),
-                        clip.bottom());
-        } else {
-            ShowClipped(layer, bar->mid, bar->posX, bar->posY, x1 + edge, x1 + red, clip.top(),
-                        clip.bottom());
+    {
+        ClipKeeper clip;
+        if (p->lifeShown < p->lifeRed) {
+            if (rightToLeft) {
+                ShowClipped(layer, bar->mid, bar->posX, bar->posY, x2 - red, x2 - edge, clip.top(),
+                            clip.bottom());
+            } else {
+                ShowClipped(layer, bar->mid, bar->posX, bar->posY, x1 + edge, x1 + red, clip.top(),
+                            clip.bottom());
+            }
+        }
+        if (p->lifeShown > 0) {
+            if (rightToLeft) {
+                ShowClipped(layer, bar->front, bar->posX, bar->posY, x2 - front, x2, clip.top(),
+                            clip.bottom());
+            } else {
+                ShowClipped(layer, bar->front, bar->posX, bar->posY, x1, x1 + front, clip.top(),
+                            clip.bottom());
+            }
         }
     }
-    if (p->lifeShown > 0) {
-        if (rightToLeft) {
-            ShowClipped(layer, bar->front, bar->posX, bar->posY, x2 - front, x2, clip.top(), clip.bottom());
-        } else {
-            ShowClipped(layer, bar->front, bar->posX, bar->posY, x1, x1 + front, clip.top(), clip.bottom());
-        }
-    }
+    PrintLifeNumbers(p, bar, layer, rightToLeft ? x2 - front : x1 + front, Scaled(s, bar->posY), rightToLeft);
 }
 
 void FightLifebarUpdate(Player* p) {

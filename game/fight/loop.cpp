@@ -44,6 +44,11 @@ FightVars& F() {
     return *Game->fight;
 }
 
+// Minus the rounded position, for a draw offset; a far camera saturates.
+int32_t MinusRounded(float v) {
+    return Int64ToIntSat(-int64_t(RoundToInt(v)));
+}
+
 Player* Active(int32_t slot) {
     Player* p = PlayerAtSlot(slot);
     return p && p->active ? p : nullptr;
@@ -136,7 +141,7 @@ void DrawPlayersLayer(float originX, float originY) {
             DrawPlayerShadows();
             ExplodDrawShadows(f.charExplods);
         }
-        GameAnimDrawAllZoom(f.gameAnims, -RoundToInt(originX), -RoundToInt(originY), kGameAnimUnder, 1.0f);
+        GameAnimDrawAllZoom(f.gameAnims, MinusRounded(originX), MinusRounded(originY), kGameAnimUnder, 1.0f);
     }
     if (envColor && f.envColorUnder) GfxClear(f.envColorColour);
     for (int32_t s = g.firstActive; s <= g.lastActive; ++s) {
@@ -146,7 +151,7 @@ void DrawPlayersLayer(float originX, float originY) {
         if (Player* p = Active(s)) ProjDrawAll(p->projectiles);
     }
     ExplodDrawLayer(f.charExplods, 0);
-    int32_t cx = -RoundToInt(f.camera.x), cy = -RoundToInt(f.camera.y);
+    int32_t cx = MinusRounded(f.camera.x), cy = MinusRounded(f.camera.y);
     for (int32_t s = g.lastActive; s >= g.firstActive; --s) {
         Player* p = Active(s);
         if (!p) continue;
@@ -298,7 +303,8 @@ int32_t GameLoop(int32_t screenMode) {
         FightAnnouncerUpdate();
         if (drawn) {
             if (envColor && !f.envColorUnder) GfxClear(f.envColorColour);
-            GameAnimDrawAllZoom(f.gameAnims, -RoundToInt(originX), -RoundToInt(originY), kGameAnimOver, 1.0f);
+            GameAnimDrawAllZoom(f.gameAnims, MinusRounded(originX), MinusRounded(originY), kGameAnimOver,
+                                1.0f);
             ExplodDrawLayer(f.charExplods, 2);
         }
         if (bars) FightDraw(2);

@@ -284,8 +284,8 @@ void StageUpdateBG() {
     float h = st.hires ? 0.5f : 1.0f;
     float camX = c.x * h / (scale * st.bgXScale);
     if (bg->preV1) camX = std::trunc(camX);
-    BgUpdatePos(bg, camX, c.y * h / (scale * st.bgYScale), float(-c.drawOffsetX) / st.bgXScale,
-                float(-c.drawOffsetY) / st.bgYScale);
+    BgUpdatePos(bg, camX, c.y * h / (scale * st.bgYScale), -float(c.drawOffsetX) / st.bgXScale,
+                -float(c.drawOffsetY) / st.bgYScale);
     int32_t ground = f->baseGroundLine;
     if (f->groundLinkId != -1) {
         if (BgElem* e = BgFindElemById(bg, f->groundLinkId)) {
@@ -310,7 +310,7 @@ void StageDrawCutBars() {
         int32_t h = FloatToIntSat(double(float(k) * scale) - c.fitBottom - st.overdrawLow);
         if (h > 0) GfxFillRect(0, height - h, width - 1, height - 1, 0);
     } else if (k < 0 || c.fitTop < 0) {
-        int32_t h = FloatToIntSat(double(float(-k) * scale) - c.fitTop - st.overdrawHigh);
+        int32_t h = FloatToIntSat(double(-float(k) * scale) - c.fitTop - st.overdrawHigh);
         if (h > 0) GfxFillRect(0, 0, width - 1, h - 1, 0);
     }
 }

@@ -34,6 +34,11 @@ FightVars& F() {
     return *Game->fight;
 }
 
+// Minus the rounded position, for a draw offset; a far camera saturates.
+int32_t MinusRounded(float v) {
+    return Int64ToIntSat(-int64_t(RoundToInt(v)));
+}
+
 Player* Active(int32_t slot) {
     Player* p = PlayerAtSlot(slot);
     return p && p->active ? p : nullptr;
@@ -393,7 +398,7 @@ void AfterImageRecordPlayerProjs(ProjList* list) {
 void AfterImageDrawPlayerProjs(ProjList* list) {
     if (!list || !list->pool) return;
     const Camera& c = F().camera;
-    int32_t x = -RoundToInt(c.x), y = -RoundToInt(c.y);
+    int32_t x = MinusRounded(c.x), y = MinusRounded(c.y);
     Pool<Projectile>* pool = list->pool;
     for (int32_t i = pool->firstUsed; pool->usedCount > 0 && i <= pool->lastUsed; ++i) {
         if (!pool->IsUsed(i)) continue;

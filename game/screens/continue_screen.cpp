@@ -86,7 +86,8 @@ Player* Shown(int32_t slot) {
 
 void DrawScene(int32_t side) {
     FightVars& f = *Fight();
-    const int32_t ox = -RoundToInt(f.camera.x), oy = -RoundToInt(f.camera.y);
+    const int32_t ox = Int64ToIntSat(-int64_t(RoundToInt(f.camera.x))),
+                  oy = Int64ToIntSat(-int64_t(RoundToInt(f.camera.y)));
     StageDrawCutBars();
     const Stage& st = f.stage;
     const ShadowSettings shadow{st.shadowIntensity, st.shadowColour, st.shadowYScale, st.shadowFadeRange[0],

@@ -56,7 +56,8 @@ bool ReadFiles(TextParser* parser, std::string_view directory, SceneDef* def) {
         return false;
     }
     def->spritesLoaded = 1;
-    if (FileKey(parser, "snd", directory, &name, &path)) {
+    // Without a mixer the cut-scene plays silently: its sounds could not load.
+    if (SndSys.initialised && FileKey(parser, "snd", directory, &name, &path)) {
         def->sounds = SndLoadFile(path.c_str());
         if (!def->sounds) {
             LibraryErrorMessage.AppendPrintf("Error reading sound %s", name.c_str());

@@ -6,6 +6,7 @@
 
 #include "game/fight/fightscreen.h"
 #include "graphics/render/render_target.h"
+#include "graphics/text/font.h"
 #include "services/sound/sound.h"
 #include "tests/support/fight_screen_world.h"
 #include "tests/support/mixer_spy.h"
@@ -70,6 +71,47 @@ TEST_F(FightBarsTest, LifebarShowsFrontAndRedPartsFromEitherEnd) {
     }
     EXPECT_EQ(Target.clipLeft, 0) << "the clip is put back";
     EXPECT_EQ(Target.clipRight, FightScreenWorld::kWidth - 1);
+}
+
+// With the debug display on, the life and the red part's amount are printed
+// in the debug font just past the end of the front part.
+TEST_F(FightBarsTest, TheDebugDisplayPrintsTheLifeBesideTheFront) {
+    ASSERT_TRUE(w_.loaded());
+    Font* font = FontLoadFile(ZEMRA_CONTENT_DIR "/font/f-4x6.def", 0);
+    ASSERT_NE(font, nullptr);
+    w_.Vars().debugFont = font;
+    struct Case {
+        int32_t side;
+        int32_t left, right;  // the columns the numbers may take
+    };
+    // The front of bar 1 ends at column 59, that of bar 2 (from the right) at 260.
+    for (const Case& c : {Case{1, 60, 319}, Case{2, 0, 259}}) {
+        SCOPED_TRACE(c.side);
+        Player* p = w_.AddPlayer(c.side);
+        p->life = p->lifeShown = 500;
+        p->lifeRed = 800;
+        const FightLifebar& bar = w_.Screen().lifebars[c.side - 1];
+        const int32_t layer = bar.front.layerNumber;
+        auto frame = [&](int32_t debug, int32_t drawnLayer) {
+            w_.Fight().debugDisplay = debug;
+            return w_.scene().Frame([&] { FightDrawLifebar(p, &bar, drawnLayer); });
+        };
+        const std::vector<uint16_t> plain = frame(0, layer);
+        const std::vector<uint16_t> shown = frame(1, layer);
+        int32_t changed = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            if (plain[i] == shown[i]) continue;
+            ++changed;
+            const int32_t x = int32_t(i % FightScreenWorld::kWidth);
+            EXPECT_GE(x, c.left);
+            EXPECT_LE(x, c.right);
+        }
+        EXPECT_GT(changed, 0) << "nothing printed";
+        EXPECT_EQ(frame(1, layer + 1), frame(0, layer + 1)) << "only on the front's layer";
+    }
+    w_.Fight().debugDisplay = 0;
+    w_.Vars().debugFont = nullptr;
+    FontFree(font);
 }
 
 TEST_F(FightBarsTest, LifeShownFollowsLifeAndTheRedPartWaitsForTheHitToEnd) {

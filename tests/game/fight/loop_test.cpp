@@ -190,6 +190,31 @@ TEST_F(LoopTest, ScrollLockRunsOneTickWhilePaused) {
     KbdClear();
 }
 
+// A screen shake of an amplitude no screen holds, or a camera as far away as
+// the stage's bounds let it go, saturates the offsets and the frame is drawn.
+TEST_F(LoopTest, FarShakesAndCamerasStillDrawTheFrame) {
+    StageText().Set("Camera", "boundhigh", "-2147483648").Write("stages/far.def");
+    world_.Fight().stagePath = "stages/far.def";
+    ASSERT_EQ(StageLoad(), 1) << ErrorMessage.c_str();
+    struct Case {
+        float phase;
+        float cameraY;
+        int32_t shakeOffset;
+    };
+    const Case cases[] = {{90.0f, 0.0f, INT32_MAX}, {270.0f, 0.0f, INT32_MIN}, {0.0f, -4.0e9f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        RoundReset();
+        Camera& cam = world_.Fight().camera;
+        cam.y = cam.targetY = c.cameraY;
+        cam.shake = ShakeRecord{0, 10, 0.0f, c.cameraY == 0.0f ? 1.0e12f : 0.0f, c.phase};
+        QuitRequested = 1;
+        EXPECT_EQ(GameLoop(kScreenFight), 1);
+        EXPECT_EQ(cam.shakeOffsetY, c.shakeOffset);
+        EXPECT_EQ(cam.drawOffsetY, Int64ToIntSat(int64_t(cam.fitTop) + c.shakeOffset));
+    }
+}
+
 TEST_F(LoopTest, SpeedTestEndsAtItsGameTime) {
     world_.Fight().speedTest = 1;
     Game->gameTime = 29990;

@@ -230,7 +230,22 @@ TEST_F(StoryboardLoadTest, SoundFileBesideTheStoryboard) {
     SndDeinit();
 }
 
+// Without a mixer (sound switched off, or no audio device) a storyboard still
+// plays, silently: its sound file is not read at all.
+TEST_F(StoryboardLoadTest, SoundFileSkippedWithoutMixer) {
+    WriteFile("sb/sb.snd", SndArchive({{7, 1, WavOfMs(10)}}));
+    for (const char* snd : {"sb.snd", "none.snd"}) {
+        SCOPED_TRACE(snd);
+        StoryboardPtr sb =
+            Load(StoryboardText().Def("sb.sff", {{"snd", snd}}).Scene("", {{"end.time", "1"}}));
+        ASSERT_NE(sb, nullptr) << LibraryErrorMessage.c_str();
+        EXPECT_EQ(sb->def->soundsLoaded, 0);
+        EXPECT_EQ(sb->def->sounds, nullptr);
+    }
+}
+
 TEST_F(StoryboardLoadTest, FaultsFailTheWholeStoryboard) {
+    ASSERT_EQ(SndInit(8), 1);  // a missing sound file only matters with a mixer
     const std::string tail = "\nCutscene error reading sb/scene.def";
     struct Case {
         StoryboardText text;
@@ -258,6 +273,7 @@ TEST_F(StoryboardLoadTest, FaultsFailTheWholeStoryboard) {
     }
     EXPECT_EQ(SceneLoadFile("sb/missing.def"), nullptr);
     EXPECT_EQ(LibraryErrorMessage.view(), "\nTXTPARSE error opening sb/missing.def");
+    SndDeinit();
 }
 
 TEST(StoryboardDef, ScaleAndMusicStops) {

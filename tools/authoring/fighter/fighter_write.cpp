@@ -108,10 +108,13 @@ std::string SpriteFile(const FighterDesign& d, PreviewSheet* sheet) {
     // large one for the select and VS screens.
     const float scales[2] = {1.2f, 2.5f};
     const int sizes[2][2] = {{64, 64}, {200, 240}};
+    // The large bust stands in the middle, so hair or a collar that reaches
+    // back stays inside the picture.
+    const float across[2] = {0.4f, 0.5f};
     for (int k = 0; k < 2; ++k) {
         Canvas c = CanvasMake(sizes[k][0], sizes[k][1]);
         float neck = d.body.headR * 1.7f * scales[k];
-        DrawBust(&c, d.body, d.portraitPose, scales[k], float(sizes[k][0]) * 0.4f,
+        DrawBust(&c, d.body, d.portraitPose, scales[k], float(sizes[k][0]) * across[k],
                  float(sizes[k][1]) * 0.42f + neck);
         add({9000, k}, CanvasWhole(c, 0, 0));
     }

@@ -51,8 +51,8 @@ xscale = 1
 yscale = 1
 
 [Shadow]
-intensity = 110
-color = 30, 10, 40
+intensity = 120
+color = 0, 0, 0
 yscale = 0.3
 fade.range = 0, 0
 
