@@ -78,7 +78,7 @@ void ShadowedText(const char* text, Font* font, float x, float y, int32_t alignm
     FontPrint(text, font, x, y, 1.0f, 1.0f, alignment, 0, level, level, level);
 }
 
-// The arcade player and its partner, when they are on the screen.
+// The continuing player and its partner as they stand, when shown.
 Player* Shown(int32_t slot) {
     Player* p = PlayerAtSlot(slot);
     return p && p->active && p->visible ? p : nullptr;
@@ -86,10 +86,10 @@ Player* Shown(int32_t slot) {
 
 void DrawScene(int32_t side) {
     FightVars& f = *Fight();
+    const Stage& st = f.stage;
     const int32_t ox = Int64ToIntSat(-int64_t(RoundToInt(f.camera.x))),
                   oy = Int64ToIntSat(-int64_t(RoundToInt(f.camera.y)));
     StageDrawCutBars();
-    const Stage& st = f.stage;
     const ShadowSettings shadow{st.shadowIntensity, st.shadowColour, st.shadowYScale, st.shadowFadeRange[0],
                                 st.shadowFadeRange[1]};
     for (int32_t slot : {side, side + 2}) {

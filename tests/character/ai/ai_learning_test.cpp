@@ -146,6 +146,24 @@ TEST_F(AiLearningTest, OnlyAMoveWhoseAttackBecameActiveAndThatEndedWellIsStored)
     EXPECT_NE(Hint(p2_, 200), nullptr);
 }
 
+TEST_F(AiLearningTest, AChainedMoveStartsANewRecordAndTheFirstIsLost) {
+    // b during the punch chains into the sweep.
+    Start(-20.0f, 20.0f,
+          ScriptChar().Edit("testchar.cmd", "[State -1, sweep]",
+                            "[State -1, chain]\ntype = ChangeState\nvalue = 210\n"
+                            "triggerall = command = \"b\"\ntrigger1 = StateNo = 200\n\n[State -1, sweep]"));
+    Player* p = p2_;
+    world_.Press(2, KeySlotX);
+    world_.Tick(3);
+    world_.Release(2, KeySlotX);
+    ASSERT_EQ(p->stateNo, 200);
+    Tap(2, KeySlotB);
+    EXPECT_EQ(Hint(p, 200), nullptr);
+    const AiHint* chained = Hint(p, 210);
+    ASSERT_NE(chained, nullptr);
+    EXPECT_EQ(chained->situations[0].stateNo, 200);  // started from the punch
+}
+
 TEST_F(AiLearningTest, AMoveThatOnlyLaunchesAProjectileIsActiveWhileItFlies) {
     // The punch throws a projectile at its second frame instead of hitting.
     ScriptChar thrower = ScriptChar()

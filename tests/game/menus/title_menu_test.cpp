@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/fight/fight_vars.h"
+#include "game/fight/match.h"
 #include "game/screens/motif.h"
 #include "graphics/text/font.h"
 #include "services/core/error.h"
@@ -334,6 +335,37 @@ TEST_F(TitleMenuTest, APsxPadsButtonElevenIsEsc) {
     Keys({SDLK_RETURN});
     MenuTitleRun();
     EXPECT_EQ(F().menuItem, kTitleVersus);
+}
+
+}  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(TitleMenuTest, TheMainLoopPlaysTheIntroOnceBeforeTheTitleAndEndsOnExit) {
+    KeyedText text = MotifText();
+    text.Set("Files", "intro.storyboard", "intro.def");
+    Load(text);
+    const std::string played = "Playing storyboard intro.def";
+    for (int32_t run = 0; run < 2; ++run) {
+        Idle(2);
+        Keys({SDLK_ESCAPE});
+        EXPECT_EQ(GameMainLoop(1), 1);
+        EXPECT_EQ(F().menuItem, kTitleExit);
+        EXPECT_EQ(F().demo.introPlayed, 1);
+        EXPECT_EQ(Count(LogText(), played), 1u);
+    }
+    // An ending or a game over clears the flag: the intro comes again.
+    F().demo.introPlayed = 0;
+    Idle(2);
+    Keys({SDLK_ESCAPE});
+    GameMainLoop(1);
+    EXPECT_EQ(Count(LogText(), played), 2u);
 }
 
 }  // namespace
