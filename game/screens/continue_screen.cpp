@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "character/player/player.h"
+#include "character/player/player_draw.h"
 #include "character/player/player_query.h"
 #include "character/player/player_tick.h"
 #include "game/fight/camera.h"
@@ -16,6 +17,7 @@
 #include "graphics/anim/game_anim.h"
 #include "graphics/effect/motif_elem.h"
 #include "graphics/effect/pal_list.h"
+#include "graphics/effect/shadow.h"
 #include "graphics/render/render_target.h"
 #include "graphics/scene/bg.h"
 #include "graphics/sprite/palette.h"
@@ -76,12 +78,28 @@ void ShadowedText(const char* text, Font* font, float x, float y, int32_t alignm
     FontPrint(text, font, x, y, 1.0f, 1.0f, alignment, 0, level, level, level);
 }
 
-void DrawScene() {
+// The continuing player and its partner as they stand, when shown.
+Player* Shown(int32_t slot) {
+    Player* p = PlayerAtSlot(slot);
+    return p && p->active && p->visible ? p : nullptr;
+}
+
+void DrawScene(int32_t side) {
     FightVars& f = *Fight();
+    const Stage& st = f.stage;
     const int32_t ox = Int64ToIntSat(-int64_t(RoundToInt(f.camera.x))),
                   oy = Int64ToIntSat(-int64_t(RoundToInt(f.camera.y)));
     StageDrawCutBars();
+    const ShadowSettings shadow{st.shadowIntensity, st.shadowColour, st.shadowYScale, st.shadowFadeRange[0],
+                                st.shadowFadeRange[1]};
+    for (int32_t slot : {side, side + 2}) {
+        Player* p = Shown(slot);
+        if (p && !p->specialFlags[kFlagNoShadow]) PlayerDrawShadow(p, shadow, st.reflectionIntensity);
+    }
     GameAnimDrawAllZoom(f.gameAnims, ox, oy, kGameAnimUnder, 1.0f);
+    for (int32_t slot : {side, side + 2}) {
+        if (Player* p = Shown(slot)) PlayerDraw(p, 1.0f);
+    }
     ScreenDrawSpriteLayer();
     if (f.stageBg) BgDrawLayer(f.stageBg, 1);
     GameAnimDrawAllZoom(f.gameAnims, ox, oy, kGameAnimOver, 1.0f);
@@ -143,7 +161,7 @@ int32_t ContinueScreenRun() {
         ScreenSetFade(n >= 0 ? (kFadeTicks - n) * kFadeStep : (tick < kFadeTicks ? tick * kFadeStep : 256));
         if (!Game->skipDraw) {
             PalFxScreenStampStep();
-            DrawScene();
+            DrawScene(side);
             DrawChoice(m->continueScreen, yes);
         }
         ScreenScreenshotKey(in.key);

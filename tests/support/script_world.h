@@ -196,10 +196,11 @@ public:
     // swap while it faces left), taken by the next tick's input step.
     void Press(int32_t slot, int32_t button);
     void Release(int32_t slot, int32_t button);
-    // The fight's player steps, n times: p2 choice, pause hold, auto-turn,
-    // input step, AssertSpecial reset, PlayerTick (attackers first), binds,
-    // animation step, projectiles, hit pause countdown, collision pass,
-    // screen positions and explods; then the game time advances.
+    // The fight's player steps, n times: p2 choice, pause hold, the computer
+    // players (AiFightStep), auto-turn, input step, AssertSpecial reset,
+    // PlayerTick (attackers first), binds, animation step, projectiles, hit
+    // pause countdown, collision pass, the learned-AI recorder, screen
+    // positions and explods; then the game time advances.
     void Tick(int32_t n = 1);
 
     CharData& Char(int32_t ch);

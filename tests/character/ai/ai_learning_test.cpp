@@ -10,6 +10,7 @@
 #include "character/player/player.h"
 #include "character/sctrl/sctrl_parse.h"
 #include "services/input/keymap.h"
+#include "tests/character/fight/proj_scene.h"
 #include "tests/support/script_world.h"
 
 namespace {
@@ -143,6 +144,48 @@ TEST_F(AiLearningTest, OnlyAMoveWhoseAttackBecameActiveAndThatEndedWellIsStored)
     world_.Tick(60);
     EXPECT_EQ(Hint(p1_, 200), nullptr);
     EXPECT_NE(Hint(p2_, 200), nullptr);
+}
+
+TEST_F(AiLearningTest, AChainedMoveStartsANewRecordAndTheFirstIsLost) {
+    // b during the punch chains into the sweep.
+    Start(-20.0f, 20.0f,
+          ScriptChar().Edit("testchar.cmd", "[State -1, sweep]",
+                            "[State -1, chain]\ntype = ChangeState\nvalue = 210\n"
+                            "triggerall = command = \"b\"\ntrigger1 = StateNo = 200\n\n[State -1, sweep]"));
+    Player* p = p2_;
+    world_.Press(2, KeySlotX);
+    world_.Tick(3);
+    world_.Release(2, KeySlotX);
+    ASSERT_EQ(p->stateNo, 200);
+    Tap(2, KeySlotB);
+    EXPECT_EQ(Hint(p, 200), nullptr);
+    const AiHint* chained = Hint(p, 210);
+    ASSERT_NE(chained, nullptr);
+    EXPECT_EQ(chained->situations[0].stateNo, 200);  // started from the punch
+}
+
+TEST_F(AiLearningTest, AMoveThatOnlyLaunchesAProjectileIsActiveWhileItFlies) {
+    // The punch throws a projectile at its second frame instead of hitting.
+    ScriptChar thrower = ScriptChar()
+                             .Anims(ProjAnims())
+                             .Edit("testchar.st", "[State 200, hit]\ntype = HitDef\ntrigger1 = AnimElem = 2",
+                                   "[State 200, hit]\ntype = Projectile\ntrigger1 = AnimElem = 2\nprojanim = "
+                                   "6000\nprojid = 5\nvelocity = 1");
+    int32_t ch = world_.Load(thrower);
+    ASSERT_GE(ch, 0);
+    p1_ = world_.Add(1, ch, -200.0f);
+    p2_ = world_.Add(2, ch, 200.0f);
+    world_.Tick();
+    Tap(1, KeySlotX);
+    const AiHint* h = Hint(p1_, 200);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->activeTime.mean, 4.0f);  // the tick of the launch
+    EXPECT_GT(h->active[0].time.mean, h->activeTime.mean);
+    EXPECT_EQ(h->end[0].time.mean, 12.0f);
+    EXPECT_EQ(h->attr, 0);
+    EXPECT_EQ(h->hitFlag, 0);
+    EXPECT_EQ(h->guardFlag, 0);
+    EXPECT_EQ(p1_->ai.aiLastProjectileId, -1);  // taken by the recorder
 }
 
 TEST_F(AiLearningTest, AComputerPlayerGuardsAnAttackItHasSeenBefore) {

@@ -215,6 +215,27 @@ TEST_F(LoopTest, FarShakesAndCamerasStillDrawTheFrame) {
     }
 }
 
+// At slow-motion rate 50 the accumulator runs 50, -50, 0: the fight advances
+// on two ticks of three, the pause and EnvColor times on the third only.
+TEST_F(LoopTest, SlowMotionAdvancesTheFightTwiceAndTheTimersOnceInThree) {
+    while (Round().state != kRoundFight) RoundStateUpdate();
+    Round().slowRate = 50;
+    Round().slowTime = 1000;
+    Game->slowMotionAccumulator = 0;
+    Game->pauses[0].time = 30;
+    world_.Fight().envColorTime = 30;
+    const int32_t accumulators[] = {50, -50, 0, 50, -50, 0};
+    int32_t start = Round().stateTick;
+    for (int32_t a : accumulators) {
+        QuitRequested = 1;
+        EXPECT_EQ(GameLoop(kScreenFight), 1);
+        EXPECT_EQ(Game->slowMotionAccumulator, a);
+    }
+    EXPECT_EQ(Round().stateTick - start, 4);
+    EXPECT_EQ(Game->pauses[0].time, 28);
+    EXPECT_EQ(world_.Fight().envColorTime, 28);
+}
+
 TEST_F(LoopTest, SpeedTestEndsAtItsGameTime) {
     world_.Fight().speedTest = 1;
     Game->gameTime = 29990;

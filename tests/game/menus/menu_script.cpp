@@ -12,12 +12,14 @@
 int32_t MenuScreenTest::ticks_ = 0;
 int32_t MenuScreenTest::spare_ = 0;
 std::deque<MenuStep> MenuScreenTest::steps_;
+std::function<void(int32_t)> MenuScreenTest::onTick_;
 
 namespace {
 
 MenuStep held;
 
 void Feed() {
+    if (MenuScreenTest::onTick_) MenuScreenTest::onTick_(MenuScreenTest::ticks_);
     ++MenuScreenTest::ticks_;
     if (held.key) PushKey(held.key, false);
     if (held.padButton >= 0) SetPadButton(held.joystick, held.padButton, false);
@@ -41,6 +43,7 @@ void MenuScreenTest::SetUp() {
     ticks_ = 0;
     spare_ = 2000;
     steps_.clear();
+    onTick_ = nullptr;
     held = MenuStep{};
     MenuTickHook = Feed;
     MenuInfoRequest = -1;
@@ -49,6 +52,7 @@ void MenuScreenTest::SetUp() {
 void MenuScreenTest::TearDown() {
     game_->smallFont = game_->debugFont = game_->optionsFont = nullptr;
     MenuTickHook = nullptr;
+    onTick_ = nullptr;
     MenuInfoRequest = -1;
     ScreenTest::TearDown();
 }

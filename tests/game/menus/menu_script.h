@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -38,4 +39,7 @@ public:
     static int32_t ticks_;
     static int32_t spare_;
     static std::deque<MenuStep> steps_;
+    // Called with the tick number before each tick's input, when set: the
+    // frame buffer then holds the previous tick's frame.
+    static std::function<void(int32_t)> onTick_;
 };

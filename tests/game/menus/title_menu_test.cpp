@@ -8,12 +8,14 @@
 #include <string>
 
 #include "game/fight/fight_vars.h"
+#include "game/fight/match.h"
 #include "game/screens/motif.h"
 #include "graphics/text/font.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 #include "services/input/input_devices.h"
 #include "tests/game/menus/menu_script.h"
+#include "tests/support/input_events.h"
 #include "tests/support/motif_text.h"
 
 namespace {
@@ -280,6 +282,90 @@ TEST(TitleScroll, AWrapToTheLastItemScrollsTwoRowsATickAndGlides) {
     MenuTitleScroll(0, 13, 5, 0, &target, &position);
     EXPECT_EQ(target, 52);
     EXPECT_EQ(position, 52);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleMenuTest, TheBoxCursorFollowsTheSelectedItem) {
+    Load();
+    // Items at y 100 and 113 (motif units, twice that in pixels); the box
+    // cursor spans x -32 to 32 and y -10 to 2 around the item.
+    uint16_t onFirst[2] = {}, onSecond[2] = {};
+    onTick_ = [&](int32_t tick) {
+        if (tick == 4) {
+            onFirst[0] = Pixel(257, 181);
+            onSecond[0] = Pixel(257, 207);
+        }
+        if (tick == 8) {
+            onFirst[1] = Pixel(257, 181);
+            onSecond[1] = Pixel(257, 207);
+        }
+    };
+    Idle(5);
+    Keys({SDLK_DOWN});
+    Idle(3);
+    Keys({SDLK_ESCAPE});
+    MenuTitleRun();
+    EXPECT_NE(onFirst[0], 0);
+    EXPECT_EQ(onSecond[0], 0);
+    EXPECT_EQ(onFirst[1], 0);
+    EXPECT_NE(onSecond[1], 0);
+}
+
+TEST_F(TitleMenuTest, APsxPadsButtonElevenIsEsc) {
+    ASSERT_GE(AttachVirtualPad(0, 0, 12), 0);
+    Settings& s = game_->settings;
+    s.joystickType[1] = s.activeJoystickType[1] = 22;
+    s.usesJoystick[1] = 1;
+    ASSERT_GT(PadInit(), 0);
+    Load();
+    Idle(2);
+    PadTap(PadRecords[0].joystick, 10);  // pad code 11
+    MenuTitleRun();
+    EXPECT_EQ(F().menuItem, kTitleExit);
+    EXPECT_EQ(QuitRequested, 0);
+    // Another pad type takes the same button as a button.
+    s.activeJoystickType[1] = 1;
+    F().menuItem = kTitleVersus;
+    Idle(2);
+    PadTap(PadRecords[0].joystick, 10);
+    Idle(5);
+    Keys({SDLK_RETURN});
+    MenuTitleRun();
+    EXPECT_EQ(F().menuItem, kTitleVersus);
+}
+
+}  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(TitleMenuTest, TheMainLoopPlaysTheIntroOnceBeforeTheTitleAndEndsOnExit) {
+    KeyedText text = MotifText();
+    text.Set("Files", "intro.storyboard", "intro.def");
+    Load(text);
+    const std::string played = "Playing storyboard intro.def";
+    for (int32_t run = 0; run < 2; ++run) {
+        Idle(2);
+        Keys({SDLK_ESCAPE});
+        EXPECT_EQ(GameMainLoop(1), 1);
+        EXPECT_EQ(F().menuItem, kTitleExit);
+        EXPECT_EQ(F().demo.introPlayed, 1);
+        EXPECT_EQ(Count(LogText(), played), 1u);
+    }
+    // An ending or a game over clears the flag: the intro comes again.
+    F().demo.introPlayed = 0;
+    Idle(2);
+    Keys({SDLK_ESCAPE});
+    GameMainLoop(1);
+    EXPECT_EQ(Count(LogText(), played), 2u);
 }
 
 }  // namespace
