@@ -6,6 +6,7 @@
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/tick.h"
 #include "graphics/anim/game_anim.h"
 #include "services/sound/sound.h"
 #include "tests/support/mixer_spy.h"
@@ -291,6 +292,16 @@ TEST_F(RoundTest, TimingsAtTheEndsOfTheirRange) {
     while (calls < 100 && !RoundStateUpdate()) ++calls;
     EXPECT_EQ(Round().roundNo, 2);
     EXPECT_LT(calls, 100);
+}
+
+// A button during the intro asks for the skip however long round.time is.
+TEST_F(RoundTest, IntroSkipByButtonWithTheLongestRoundTime) {
+    Config().roundTime = INT32_MAX;
+    ASSERT_GT(world_.UpdateUntilState(kRoundIntro), 0);
+    world_.Press(1, KeySlotA);
+    GameTick();
+    EXPECT_EQ(Round().introSkip, 1);
+    EXPECT_EQ(world_.Fight().greyBars.on, 1);
 }
 
 TEST_F(RoundTest, TurnsRecoveryAndTheMatchResult) {
