@@ -324,6 +324,10 @@ void GameDeinit(int32_t menuMode) {
 }
 
 int GameMain(int argc, char** argv, int32_t seed) {
+    // Every start writes its own status log in the working folder: a log
+    // left open by whatever ran before in this process (in another folder,
+    // or closed by an earlier run) would swallow this run's lines.
+    LogReset();
     LogPrintf("Parsing command line...\n");
     StartupArgs args;
     CmdlineParse(&args, argc, argv);
