@@ -304,6 +304,25 @@ TEST_F(RoundTest, IntroSkipByButtonWithTheLongestRoundTime) {
     EXPECT_EQ(world_.Fight().greyBars.on, 1);
 }
 
+// Power given at the reset (full in a demo fight, or from the command line)
+// is shown at once, level included, so the bar neither climbs to it nor
+// announces a level gained.
+TEST_F(RoundTest, PowerGivenAtTheResetIsShownAtOnce) {
+    Player* p1 = world_.P(1);
+    Player* p2 = world_.P(2);
+    p1->powerMax = p2->powerMax = 3000;
+    world_.Fight().demo.running = 1;
+    world_.Fight().overridePower[1] = 2500;
+    RoundReset();
+    EXPECT_EQ(p1->power, 3000);
+    EXPECT_EQ(p1->powerShown, 3000);
+    EXPECT_EQ(p1->powerLevelShown, 3000);
+    EXPECT_EQ(p2->power, 2500);
+    EXPECT_EQ(p2->powerShown, 2500);
+    EXPECT_EQ(p2->powerLevelShown, 2500);
+    world_.Fight().demo.running = 0;
+}
+
 TEST_F(RoundTest, TurnsRecoveryAndTheMatchResult) {
     Team& t = world_.Fight().teams[0];
     t.recoveryBase = 125;
