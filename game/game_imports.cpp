@@ -13,6 +13,7 @@
 #include "game/screens/select_file.h"
 #include "graphics/effect/shadow.h"
 #include "graphics/imports.h"
+#include "graphics/scene/bg.h"
 #include "services/core/gamevars.h"
 
 namespace {
@@ -198,6 +199,10 @@ SpriteLayer* Layer() {
 ExplodPool* CharExplods() {
     return Fight() ? F().charExplods : nullptr;
 }
+SpriteSet* StageSprites() {
+    FightVars* f = Fight();
+    return f && f->stageBg ? f->stageBg->sprites : nullptr;
+}
 ExplodPool* ScreenExplods() {
     return Fight() ? F().screenExplods : nullptr;
 }
@@ -303,6 +308,7 @@ void GameInstallImports() {
     g.cameraPos = CameraPos;
     g.stageShadow = StageShadow;
     g.screenExplodPool = ScreenExplods;
+    g.stageBgSprites = StageSprites;
     PlayerInstallGraphicsImports();
 
     MotifInstallImports();

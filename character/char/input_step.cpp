@@ -41,7 +41,7 @@ void SkipByButton() {
     bool outside = !scene && mode != kScreenLast;
     if (outside) {
         bool intro = roundState == kRoundStateIntro || (roundState == kRoundStateFadeIn && tick > 2);
-        if (intro && CharIntroCounter() <= CharRoundDisplayTime() + 2 && !CharIntroSkipRequested()) {
+        if (intro && CharIntroCounter() <= int64_t(CharRoundDisplayTime()) + 2 && !CharIntroSkipRequested()) {
             int32_t height = Game ? Game->settings.gameHeight : 0;
             int32_t speed = height * 10 / 240;
             if (CharRoundNo() > 1) speed *= 2;

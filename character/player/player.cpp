@@ -1,6 +1,8 @@
 #include "character/player/player.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "character/ai/ai_block.h"
@@ -48,6 +50,14 @@ void PlayerInstallGraphicsImports() {
         *y = p->screenY;
     };
     GraphicsImport.playerInHitPause = [](const Player* p) -> int32_t { return p->hitPauseTime > 0 ? 1 : 0; };
+    // The palette registry reaches each player's own palettes under its mask.
+    GraphicsImport.playerPalSet = [](int32_t slot, SpriteSet** set, uint32_t* mask) -> int32_t {
+        const Player* p = PlayerAtSlot(slot);
+        if (!p) return 0;
+        *set = p->ownSprites;
+        std::copy(std::begin(p->palMask), std::end(p->palMask), mask);
+        return 1;
+    };
 }
 
 namespace {

@@ -469,8 +469,7 @@ void ResetRootPlayer(Player* p) {
     p->ai.aiControlled = ai;
     p->power = power;
     if (f.demo.running) {
-        p->power = p->powerMax;
-        p->powerShown = p->powerMax;
+        p->power = p->powerShown = p->powerLevelShown = p->powerMax;
     }
     int32_t side = p->teamSide - 1;
     if (side >= 0 && side < 2 && !f.teams[side].lifeReset) p->life = p->lifeShown = p->lifeRed = life;
@@ -488,7 +487,7 @@ void ApplyOverrides() {
             p->life = p->lifeMax = p->lifeShown = p->lifeRed = f.overrideLife[s - 1];
         if (f.overridePower[s - 1] != -1) {
             PlayerSetPower(p, f.overridePower[s - 1]);
-            p->powerShown = f.overridePower[s - 1];
+            p->powerShown = p->powerLevelShown = f.overridePower[s - 1];
         }
     }
 }

@@ -292,11 +292,14 @@ void SelectStepInit(int32_t player, SelectProgram* programs, int32_t step) {
     pick.step = step;
     pick.autoTimer = -1;
     const int32_t rule = s.params[3];
+    // Rule 0 hands a simul partner to the computer; the fighters of a turns
+    // team take their turns under the player's own hands.
+    const bool computerPartner = rule == kPartnerComputer && s.params[1] == kTeamModeSimul;
     for (int32_t k = 0; k < pick.toPick; ++k) {
         SelectMember& member = pick.members[k];
         member.side = pick.side;
         member.aiControlled =
-            SelectState.menuMode == 8 || rule == kPartnerAllComputer || (rule == kPartnerComputer && k > 0);
+            SelectState.menuMode == 8 || rule == kPartnerAllComputer || (computerPartner && k > 0);
         member.inputPlayer = rule == kPartnerOtherPlayer && k == 1 ? 1 - player : player;
         const SelectCellPos& last = si.lastPicked[pick.side][k];
         member.startColumn = last.column;

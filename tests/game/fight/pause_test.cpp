@@ -14,6 +14,10 @@
 #include "game/fight/stage.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/explod.h"
+#include "graphics/effect/pal_list.h"
+#include "graphics/scene/bg.h"
+#include "graphics/sprite/palette.h"
+#include "graphics/sprite/sprite_set.h"
 #include "services/core/error_state.h"
 #include "tests/support/round_world.h"
 #include "tests/support/stage_text.h"
@@ -23,9 +27,9 @@ namespace {
 
 // Controllers every root player runs each tick once the test sets their
 // variables: var(10) 1 a SuperPause, 2 a Pause, with var(12) as the move
-// time; var(11) 1 two explods of action 0, id 1 held by pauses, id 2 moving
-// through them; var(13) 1 or 3 a projectile of id 1 held by pauses, 2 or 3
-// one of id 2 moving through them, both flying forward.
+// time, 3 a SuperPause that darkens the screen; var(11) 1 two explods of action 0, id 1 held by pauses, id 2
+// moving through them; var(13) 1 or 3 a projectile of id 1 held by pauses, 2 or 3 one of id 2 moving through
+// them, both flying forward.
 constexpr char kPausingStates[] = R"(
 [Statedef -2]
 
@@ -36,6 +40,13 @@ time = 10
 movetime = var(12)
 anim = -1
 darken = 0
+unhittable = 0
+
+[State -2, darkening superpause]
+type = SuperPause
+trigger1 = var(10) = 3
+time = 10
+anim = -1
 unhittable = 0
 
 [State -2, pause]
@@ -222,6 +233,41 @@ TEST_F(PauseLoopTest, PauseHoldsOnlyWhileItRunsAndASuperPauseComesFirst) {
     EXPECT_EQ(Game->activePause, -1);
     EXPECT_EQ(Played(p1) - start1, 1 + 4 + 3);
     EXPECT_EQ(Played(p2) - start2, 1 + 3);
+}
+
+// The palettes as the real match registers them: a darkening SuperPause
+// dims the stage and, less, the pausing player, and leaves the other alone.
+TEST_F(PauseLoopTest, ADarkeningSuperPauseDimsTheStageAndThePauser) {
+    Player* p1 = world_->P(1);
+    Player* p2 = world_->P(2);
+    // Each root player owns its slot's bit, as the team sides give it.
+    p1->palMask[1] = 1u << 0;
+    p2->palMask[1] = 1u << 1;
+    PalList registry;
+    Game->palList = &registry;
+    PalListRebuild();
+    p1->var[10] = 3;
+    Loop(3);
+    ASSERT_GT(Game->pauses[1].time, 0);
+    struct Case {
+        const char* owner;
+        SpriteSet* set;
+        int32_t mulR, mulB;
+    } cases[] = {
+        {"stage", world_->Fight().stageBg->sprites, 80, 128},
+        {"pauser", p1->ownSprites, 128, 192},
+        {"other player", p2->ownSprites, 256, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        ASSERT_NE(c.set, nullptr);
+        ASSERT_NE(c.set->palettes, nullptr);
+        ASSERT_GT(c.set->palettes->usedCount, 0);
+        const Palette* pal = c.set->palettes->At(c.set->palettes->firstUsed);
+        EXPECT_EQ(pal->ownEffect.mulR, c.mulR);
+        EXPECT_EQ(pal->ownEffect.mulB, c.mulB);
+    }
+    Game->palList = nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
+#include "game/fight/tick.h"
 #include "graphics/anim/game_anim.h"
 #include "services/sound/sound.h"
 #include "tests/support/mixer_spy.h"
@@ -291,6 +292,35 @@ TEST_F(RoundTest, TimingsAtTheEndsOfTheirRange) {
     while (calls < 100 && !RoundStateUpdate()) ++calls;
     EXPECT_EQ(Round().roundNo, 2);
     EXPECT_LT(calls, 100);
+}
+
+// A button during the intro asks for the skip however long round.time is.
+TEST_F(RoundTest, IntroSkipByButtonWithTheLongestRoundTime) {
+    Config().roundTime = INT32_MAX;
+    ASSERT_GT(world_.UpdateUntilState(kRoundIntro), 0);
+    world_.Press(1, KeySlotA);
+    GameTick();
+    EXPECT_EQ(Round().introSkip, 1);
+    EXPECT_EQ(world_.Fight().greyBars.on, 1);
+}
+
+// Power given at the reset (full in a demo fight, or from the command line)
+// is shown at once, level included, so the bar neither climbs to it nor
+// announces a level gained.
+TEST_F(RoundTest, PowerGivenAtTheResetIsShownAtOnce) {
+    Player* p1 = world_.P(1);
+    Player* p2 = world_.P(2);
+    p1->powerMax = p2->powerMax = 3000;
+    world_.Fight().demo.running = 1;
+    world_.Fight().overridePower[1] = 2500;
+    RoundReset();
+    EXPECT_EQ(p1->power, 3000);
+    EXPECT_EQ(p1->powerShown, 3000);
+    EXPECT_EQ(p1->powerLevelShown, 3000);
+    EXPECT_EQ(p2->power, 2500);
+    EXPECT_EQ(p2->powerShown, 2500);
+    EXPECT_EQ(p2->powerLevelShown, 2500);
+    world_.Fight().demo.running = 0;
 }
 
 TEST_F(RoundTest, TurnsRecoveryAndTheMatchResult) {

@@ -165,6 +165,9 @@ TEST_F(SelectScreenTest, TeamVersusTurnsOfThreeAgainstSingle) {
         EXPECT_EQ(T(0).lineups[l].memberCount, 1) << l;
         EXPECT_EQ(Member(0, l, 0).charIndex, l) << l;
         EXPECT_EQ(Member(0, l, 0).playerNo, 1) << l;
+        // Each fighter of a turns team is the player's own, one after another.
+        EXPECT_EQ(Member(0, l, 0).aiControlled, 0) << l;
+        EXPECT_EQ(Member(0, l, 0).keyMap, 0) << l;
     }
     EXPECT_EQ(T(0).lineups[0].teamMode, kTeamModeSingle);
     EXPECT_EQ(T(0).lineups[1].teamMode, kTeamModeSingle);
