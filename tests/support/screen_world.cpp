@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "character/char/char_slot.h"
+#include "character/script/expr_eval.h"
+#include "character/script/trigger_eval.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
 #include "game/game_imports.h"
@@ -41,6 +43,9 @@ void ScreenTest::SetUp() {
     ASSERT_EQ(FightVarsCreate(), 1);
     GameInstallImports();
     FightScreenInstallImports();
+    // As the game does at start: without the evaluator every trigger of a
+    // loaded character reads as false.
+    TrigInstall();
     ASSERT_EQ(SelectVarsCreate(), 1);
     ASSERT_EQ(SelectAllocCharTable(), 1);
     frame_ = GfxCreateScreenBuffer(640, 480);
@@ -49,6 +54,7 @@ void ScreenTest::SetUp() {
 }
 
 void ScreenTest::TearDown() {
+    ExprTriggerEval = nullptr;
     MotifFree();
     FightFree();
     SelectFreeCharTable();

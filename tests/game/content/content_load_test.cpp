@@ -195,6 +195,37 @@ TEST_F(ContentTest, EveryFontLoadsAndPrints) {
     EXPECT_GT(FontCharWidth(motif->fonts[1], 'M'), FontCharWidth(motif->fonts[1], 'I'));
 }
 
+// The options screen lays its pages out in cells of the options font's
+// declared width: each row's label and its widest value must fit the column
+// with a blank between them (26 cells on the first page, 32 on the team
+// page, 20 in each column of the input page).
+TEST_F(ContentTest, TheOptionsScreensWidestRowsFitTheirColumns) {
+    const Font* font = Game->optionsFont;
+    ASSERT_NE(font, nullptr);
+    const int32_t cell = font->sizeW + font->spacingX;
+    const int32_t blank = FontTextWidth(" ", font);
+    struct Row {
+        const char* label;
+        const char* value;
+        int32_t cells;
+    } rows[] = {
+        {"Difficulty", "Medium 5", 26},
+        {"Game Speed", "Slow 9", 26},
+        {"Return to Main Menu", "(Esc)", 26},
+        {"Team Mode Config", "(F2)", 26},
+        {"Single VS Simul Advantage", "300%", 32},
+        {"If player KOed", "AI keeps fighting", 32},
+        {"Return to Options", "(Esc)", 32},
+        {"Return to Options", "(Esc)", 20},
+        {"Joystick", "Sidewinder", 20},
+        {"Joystick Config", "(F2)", 20},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.label) + " " + r.value);
+        EXPECT_LE(FontTextWidth(r.label, font) + blank + FontTextWidth(r.value, font), r.cells * cell);
+    }
+}
+
 TEST_F(ContentTest, EachFighterHasWhatTheEngineAsksForAndItsMoves) {
     for (const Fighter& f : kFighters) {
         SCOPED_TRACE(f.name);

@@ -175,13 +175,14 @@ protected:
         Select()->arcadeMaxMatches[0] = 2;
         Fight()->roundConfig.matchWins = 1;
     }
-    // The test fighter, whose life runs out in every round.
+    // The test fighter, whose life runs out in every round of the fight (from
+    // a trigger that reads the round, as real content's do).
     static void WriteDrainingFighter() {
         std::vector<CharFile> files = TestCharacterFiles();
         SetCharFile(&files, "weak.def", FindCharFile(&files, kTestCharDef)->bytes);
         RemoveCharFile(&files, kTestCharDef);
         const std::string drain =
-            "[Statedef -2]\n[State -2, drain]\ntype = LifeAdd\ntrigger1 = 1\nvalue = -25\n";
+            "[Statedef -2]\n[State -2, drain]\ntype = LifeAdd\ntrigger1 = RoundState = 2\nvalue = -25\n";
         SetCharFile(&files, "testchar.st", FindCharFile(&files, "testchar.st")->bytes + drain);
         WriteCharFolder("chars/weak", files);
     }

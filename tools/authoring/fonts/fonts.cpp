@@ -172,7 +172,7 @@ bool FontsWrite(const std::string& folder, const std::string& preview) {
     ok = ok && PixelFont(folder, "f-6x9", SmallGlyph, "5,7", "1,2", &sheet);
     ok = ok && MenuFont(folder, &sheet);
     ok = ok && TitleFont(folder, &sheet);
-    ok = ok && TrueTypeFont(folder, "options", "10,20");
+    ok = ok && TrueTypeFont(folder, "options", "12,20");
     ok = ok && TrueTypeFont(folder, "quote", "8,16");
     if (ok && !preview.empty()) ok = WriteOut(preview, sheet.Png());
     return ok;
