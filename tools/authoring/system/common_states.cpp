@@ -55,6 +55,19 @@ trigger1 = 1)",
 type = PlaySnd
 trigger1 = Time = 10
 value = 180, 0)");
+    // The continue screen stands the beaten fighter here; it wears its lose pose.
+    InsertBefore(&s, "; Introduction, played", R"([Statedef 5500]
+type = S
+physics = N
+ctrl = 0
+anim = 170
+velset = 0, 0
+
+[State 5500, waiting]
+type = Null
+trigger1 = 1
+
+)");
     InsertBefore(&s, "[State 5000, launched]", R"([State 5000, voice]
 type = PlaySnd
 trigger1 = Time = 0 && Random < 350
