@@ -61,7 +61,7 @@ int32_t AtLeastZero(Player* p, const Expr& e, const char* warning) {
     return 0;
 }
 
-// The size keys given in the spec replace the parent's constants.
+// The size keys given in the parameter record replace the parent's constants.
 void TakeSizes(Player* p, const HelperSpec& s, CharConstants* k) {
     for (auto [e, field] :
          {std::pair{&s.sizeXScale, &k->sizeXScale}, std::pair{&s.sizeYScale, &k->sizeYScale}}) {

@@ -7,7 +7,7 @@
 struct HelperSpec;
 struct Player;
 
-// Fills the first free helper slot from the spec, evaluated for the parent;
+// Fills the first free helper slot from the parameter record, evaluated for the parent;
 // p2 places a postype p2. The new helper, or null when no slot is free or
 // its palette copy fails (the slot is then left as it was).
 Player* HelperCreate(Player* parent, const HelperSpec* spec, Player* p2);

@@ -51,16 +51,16 @@ struct PalFxSpec {
     Expr sinaddPeriod;  // 0
 };
 
-// Reads the prefixed keys of the current group into a zero-filled spec: 1,
+// Reads the prefixed keys of the current group into a zero-filled parameter record: 1,
 // or 0 with the reason in ErrorMessage or LibraryErrorMessage.
 int SCtrlEnvShakeParse(std::string_view prefix, EnvShakeSpec* spec, TextParser* parser, CharData* charData);
-// Clears the record and fills it from the spec, evaluated for the player.
+// Clears the record and fills it from the parameter record, evaluated for the player.
 void SCtrlEnvShakeApply(Player* player, const EnvShakeSpec* spec, ShakeRecord* record);
 void SCtrlEnvShakeFree(EnvShakeSpec* spec);
 
 // With prefixed set the keys are read as "palfx." plus the key.
 int SCtrlPalFxParse(PalFxSpec* spec, TextParser* parser, CharData* charData, int prefixed);
-// Clears the effect the spec's target names (dest for the player's own, the
+// Clears the effect the record's target names (dest for the player's own, the
 // stage's or the screen's otherwise) and fills it, evaluated for the player.
 void SCtrlPalFxApply(PalFxEffect* dest, const PalFxSpec* spec, Player* player);
 void SCtrlPalFxFree(PalFxSpec* spec);
@@ -82,11 +82,11 @@ struct AfterImageSpec {
     Expr alphaDest;         // 256
 };
 
-// Reads the prefixed keys of the current group into a zero-filled spec: 1, or
+// Reads the prefixed keys of the current group into a zero-filled parameter record: 1, or
 // 0 (a key that does not compile, a list of the wrong length).
 int SCtrlAfterImageParse(AfterImageSpec* spec, TextParser* parser, CharData* charData,
                          std::string_view prefix);
-// Starts the trail over on the traced instance with the spec evaluated for the
+// Starts the trail over on the traced instance with the parameter record evaluated for the
 // player (out-of-range values warned and replaced). The caller owns the trail.
 void SCtrlAfterImageApply(Player* player, AfterImage* trail, AnimInst* traced, const AfterImageSpec* spec);
 void SCtrlAfterImageFree(AfterImageSpec* spec);
@@ -118,6 +118,6 @@ struct HitOverrideSpec {
 
 // 1, or 0 with "Invalid attr: %s" in ErrorMessage or a key that does not compile.
 int SCtrlHitOverrideParse(TextParser* parser, CharData* charData, HitOverrideSpec* spec);
-// Fills the slot from the spec, evaluated for the player.
+// Fills the slot from the parameter record, evaluated for the player.
 void SCtrlHitOverrideApply(HitOverrideSlot* slot, Player* player, const HitOverrideSpec* spec);
 void SCtrlHitOverrideFree(HitOverrideSpec* spec);

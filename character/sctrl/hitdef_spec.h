@@ -156,9 +156,9 @@ struct HitDefSpec {
     EnvShakeSpec envShake;
 };
 
-// Reads the current group's keys into a zero-filled spec; reversal reads the
+// Reads the current group's keys into a zero-filled parameter record; reversal reads the
 // ReversalDef's required "reversal.attr" first. 1, or 0 with the reason in
-// ErrorMessage or LibraryErrorMessage (the spec may then hold expressions:
+// ErrorMessage or LibraryErrorMessage (the parameter record may then hold expressions:
 // free it all the same).
 int SCtrlHitDefParse(TextParser* parser, HitDefSpec* spec, CharData* charData, int reversal = 0);
 // Evaluates every parameter for the player into the record, warning about

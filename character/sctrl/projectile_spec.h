@@ -86,11 +86,11 @@ struct HelperSpec {
     Expr sizeShadowOffset;
 };
 
-// Read the current group into a zero-filled spec: 1, or 0 with the reason in
-// ErrorMessage or LibraryErrorMessage (free the spec all the same).
+// Read the current group into a zero-filled parameter record: 1, or 0 with the reason in
+// ErrorMessage or LibraryErrorMessage (free the parameter record all the same).
 int SCtrlProjectileParse(ProjectileSpec* spec, CharData* charData, TextParser* parser);
 int SCtrlHelperParse(HelperSpec* spec, TextParser* parser, CharData* charData);
-// Evaluates the spec for the player and launches the projectile into the
+// Evaluates the parameter record for the player and launches the projectile into the
 // pool owner's projectiles: its slot, or -1 when the pool is full.
 int32_t SCtrlProjectileApply(Player* player, const ProjectileSpec* spec, PlayerRelatives* relatives,
                              Player* poolOwner);

@@ -90,7 +90,7 @@ int32_t SCtrlParseHitAttr(const char* text, const char** end);
 int32_t SCtrlParseHitFlag(const char* text);
 
 // One printf placeholder at text (its "%"): 0 invalid, 1 int, 2 float, 3 a
-// literal "%%"; length receives the specification's length.
+// literal "%%"; length receives the conversion's length.
 enum : int {
     kFormatSpecInvalid = 0,
     kFormatSpecInt = 1,

@@ -1,5 +1,5 @@
 // The Projectile and Helper controllers: their parameter records, the launch
-// of a projectile, and the hand-over of a helper spec to the helper code.
+// of a projectile, and the hand-over of a helper parameter record to the helper code.
 #include <cmath>
 #include <initializer_list>
 #include <memory>

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Longest specification accepted: the flags repeat at most this far.
+// Longest conversion accepted: the flags repeat at most this far.
 constexpr size_t kSpecMax = 32;
 
 // Reads a number; false when it grows past the limit.

@@ -45,14 +45,14 @@ constexpr int32_t kTextFormatMaxWidth = 255;
 // Reads one conversion at text[0] == '%': the flags "-+ #0", a width, a "."
 // and a precision (each at most maxWidth; "*" is not accepted), then the
 // conversion letter. Returns its kind (kTextFormatPercent only for a bare
-// "%%") and the specification's length from "%" on; kTextFormatInvalid with
+// "%%") and the conversion's length from "%" on; kTextFormatInvalid with
 // length 1 when it is no conversion of these kinds.
 TextFormatKind TextFormatScanSpec(std::string_view text, size_t* length,
                                   int32_t maxWidth = kTextFormatMaxWidth);
 
-// Appends one value formatted by a specification that TextFormatScanSpec
+// Appends one value formatted by a conversion that TextFormatScanSpec
 // accepted with the same maxWidth, of the same kind as the value (an int
-// value into a float specification is converted); the appended text stops at
+// value into a float conversion is converted); the appended text stops at
 // maxLength characters of *out in all. A wider limit still formats within
 // the bound: the padding is cut with the rest.
 void TextFormatAppendOne(std::string* out, std::string_view spec, const TextFormatArg& arg, size_t maxLength,

@@ -119,52 +119,52 @@ protected:
 
 TEST_F(CharCacheHintsTest, AnEvictedOrClearedCharacterSavesItsHintsWhenTheFolderIsWritable) {
     CacheWorld w(6, 1);
-    WriteFile("chars/kfm/kfm.def", "");
+    WriteFile("chars/brisk/brisk.def", "");
     w.Vars().canWrite = 1;
-    Learned(w, "chars/kfm/", "kfm.ai");
+    Learned(w, "chars/brisk/", "brisk.ai");
     ASSERT_NE(CharCacheGet(1), nullptr);  // evicts entry 0
-    EXPECT_EQ(GroundCount("chars/kfm/kfm.ai"), 1);
-    EXPECT_FALSE(FileExists("chars/kfm/kfm.ai.tmp"));
+    EXPECT_EQ(GroundCount("chars/brisk/brisk.ai"), 1);
+    EXPECT_FALSE(FileExists("chars/brisk/brisk.ai.tmp"));
 
     // An existing file is found whatever the case of its name, and replaced.
-    WriteFile("chars/kfm/KFM.AI", "old");
-    std::remove("chars/kfm/kfm.ai");
-    Learned(w, "chars/kfm/", "kfm.ai");
+    WriteFile("chars/brisk/BRISK.AI", "old");
+    std::remove("chars/brisk/brisk.ai");
+    Learned(w, "chars/brisk/", "brisk.ai");
     CharCacheClear();
-    EXPECT_EQ(GroundCount("chars/kfm/KFM.AI"), 1);
-    EXPECT_FALSE(FileExists("chars/kfm/kfm.ai"));
+    EXPECT_EQ(GroundCount("chars/brisk/BRISK.AI"), 1);
+    EXPECT_FALSE(FileExists("chars/brisk/brisk.ai"));
 
     // Without the write test nothing is written.
     w.Vars().canWrite = 0;
-    Learned(w, "chars/kfm/", "other.ai");
+    Learned(w, "chars/brisk/", "other.ai");
     CharCacheClear();
-    EXPECT_FALSE(FileExists("chars/kfm/other.ai"));
+    EXPECT_FALSE(FileExists("chars/brisk/other.ai"));
 }
 
 TEST_F(CharCacheHintsTest, AZippedCharactersHintsGoBesideTheArchive) {
     CacheWorld w(6, 1);
     w.Vars().canWrite = 1;
     w.Slot(0).defName = "c0.def";
-    Learned(w, "chars/kfm.zip", "kfm.ai");
+    Learned(w, "chars/brisk.zip", "brisk.ai");
     CharCacheClear();
-    EXPECT_EQ(GroundCount("chars/kfm_ai/kfm.ai"), 1) << "the folder is made for them";
+    EXPECT_EQ(GroundCount("chars/brisk_ai/brisk.ai"), 1) << "the folder is made for them";
 }
 
 TEST_F(CharCacheHintsTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
     CacheWorld w(6, 1);
     w.Vars().canWrite = 1;
-    Learned(w, "chars/missing/", "kfm.ai");
+    Learned(w, "chars/missing/", "brisk.ai");
     CharCacheClear();
     EXPECT_EQ(w.Console(), "Cannot save AI info for c0.def");
 
     // A file in the way of the temporary one: the save fails, the hints
     // already there stay as they were.
     const AiExtents stances[kAiStanceCount] = {};
-    WriteFile("chars/kfm/kfm.ai", AiHintFileBytes({AiHintSample(5, 1), AiHintSample(6, 2)}, {}, stances));
-    WriteFile("chars/kfm/kfm.ai.tmp/x", "");
-    Learned(w, "chars/kfm/", "kfm.ai");
+    WriteFile("chars/brisk/brisk.ai", AiHintFileBytes({AiHintSample(5, 1), AiHintSample(6, 2)}, {}, stances));
+    WriteFile("chars/brisk/brisk.ai.tmp/x", "");
+    Learned(w, "chars/brisk/", "brisk.ai");
     CharCacheClear();
-    EXPECT_EQ(GroundCount("chars/kfm/kfm.ai"), 2);
+    EXPECT_EQ(GroundCount("chars/brisk/brisk.ai"), 2);
 }
 
 }  // namespace

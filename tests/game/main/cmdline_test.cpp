@@ -47,16 +47,16 @@ TEST_F(CmdlineTest, NothingGivenLeavesTheDefaults) {
 }
 
 TEST_F(CmdlineTest, BareNamesFillPlayersOneAndTwoOnly) {
-    const StartupArgs a = Parse({"kfm", "-p3", "vex", "suave", "third"});
-    EXPECT_EQ(a.playerNames[0], "kfm");
+    const StartupArgs a = Parse({"brisk", "-p3", "vex", "suave", "third"});
+    EXPECT_EQ(a.playerNames[0], "brisk");
     EXPECT_EQ(a.playerNames[1], "suave");
     EXPECT_EQ(a.playerNames[2], "vex");
     EXPECT_EQ(a.playerNames[3], "");
 
     // Naming only player 2 leaves player 1 empty.
-    const StartupArgs b = Parse({"-p2", "kfm"});
+    const StartupArgs b = Parse({"-p2", "brisk"});
     EXPECT_EQ(b.playerNames[0], "");
-    EXPECT_EQ(b.playerNames[1], "kfm");
+    EXPECT_EQ(b.playerNames[1], "brisk");
 }
 
 TEST_F(CmdlineTest, OptionsStoreTheirValues) {
@@ -87,10 +87,10 @@ TEST_F(CmdlineTest, OptionsStoreTheirValues) {
 
     // The long forms, and options that begin with g, m, q or t are taken and ignored.
     const StartupArgs b =
-        Parse({"-rubric", "other/sys.def", "-stage", "x", "-game", "-m", "kfm", "-quiet", "-t"});
+        Parse({"-rubric", "other/sys.def", "-stage", "x", "-game", "-m", "brisk", "-quiet", "-t"});
     EXPECT_EQ(b.motif, "other/sys.def");
     EXPECT_EQ(b.stage, "x");
-    EXPECT_EQ(b.playerNames[0], "kfm");
+    EXPECT_EQ(b.playerNames[0], "brisk");
 }
 
 TEST_F(CmdlineTest, NumbersAreBoundedAsEachOptionSays) {
@@ -136,9 +136,9 @@ TEST_F(CmdlineTest, TextsAreCutToTheirLength) {
 }
 
 TEST_F(CmdlineTest, TheCommandLineIsLogged) {
-    Parse({"kfm", "-s", "temple"});
+    Parse({"brisk", "-s", "temple"});
     LogReset();
-    EXPECT_NE(ReadFile("zemra.log").find("Command line: zemra kfm -s temple\n"), std::string::npos);
+    EXPECT_NE(ReadFile("zemra.log").find("Command line: zemra brisk -s temple\n"), std::string::npos);
 }
 
 TEST_F(CmdlineTest, HelpIsPrintedAndEndsTheProgramWithZero) {
@@ -152,7 +152,7 @@ TEST_F(CmdlineTest, HelpIsPrintedAndEndsTheProgramWithZero) {
         EXPECT_EXIT(
             {
                 dup2(STDERR_FILENO, STDOUT_FILENO);
-                Parse({"kfm", option, "-unknown"});
+                Parse({"brisk", option, "-unknown"});
             },
             testing::ExitedWithCode(0), "Zemra ver 1\\.00.*-p<n>\\.life <life>");
     }
@@ -160,12 +160,12 @@ TEST_F(CmdlineTest, HelpIsPrintedAndEndsTheProgramWithZero) {
 
 TEST_F(CmdlineTest, AMalformedLineShowsTheHelpAndEndsWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"-zzz"},         // unknown option
-        {"-"},            // no option word at all
-        {"-help"},        // only -h itself is the help
-        {"-p5", "kfm"},   // no such player
-        {"-p", "kfm"},    // no player number
-        {"-p1x", "kfm"},  // junk after the number
+        {"-zzz"},           // unknown option
+        {"-"},              // no option word at all
+        {"-help"},          // only -h itself is the help
+        {"-p5", "brisk"},   // no such player
+        {"-p", "brisk"},    // no player number
+        {"-p1x", "brisk"},  // junk after the number
         {"-p1.colour", "3"},
         {"-p2.", "3"},
         {"-lg", "x"},
@@ -175,7 +175,7 @@ TEST_F(CmdlineTest, AMalformedLineShowsTheHelpAndEndsWithTwo) {
         {"-Stage", "x"},  // options are case sensitive
         {"-sx", "x"},
         {"-speed"},  // a value is missing
-        {"kfm", "-p2"},
+        {"brisk", "-p2"},
         {"-log"},
         {"-p1.life", "0"},  // life divides the bars: 1 or more
         {"-p3.life", "-40"},

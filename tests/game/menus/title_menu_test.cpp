@@ -123,7 +123,7 @@ TEST_F(TitleMenuTest, TheDemoStartsAfterTheWaitTimeOnlyWithCharacters) {
     EXPECT_EQ(F().demo.running, 0);
     EXPECT_GT(ticks_, 100);
 
-    AddCharacter(0, "kfm", 1, 1);
+    AddCharacter(0, "brisk", 1, 1);
     ticks_ = 0;
     F().menuItem = kTitleTraining;
     Idle(20);
@@ -154,7 +154,7 @@ TEST_F(TitleMenuTest, AMenuWithoutItemsStartsADemoOrExits) {
     MenuTitleRun();
     EXPECT_EQ(F().menuItem, kTitleExit);
     EXPECT_EQ(ticks_, 0);
-    AddCharacter(0, "kfm", 1, 1);
+    AddCharacter(0, "brisk", 1, 1);
     MenuTitleRun();
     EXPECT_EQ(F().menuItem, kTitleVersus);
     EXPECT_EQ(F().demo.running, 1);

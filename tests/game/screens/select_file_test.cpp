@@ -131,15 +131,16 @@ TEST_F(SelectFileTest, StagesAndFlagsOfACharacterLine) {
 
 TEST_F(SelectFileTest, FolderAndZippedCharactersAreFoundWhereTheirNamesSay) {
     WriteChar("chars/vex", "vex.def", CharDef("Folder Vex"));
-    WriteChar("chars/sub", "kfm2.def", CharDef("Sub Kfm"));
+    WriteChar("chars/sub", "brisk2.def", CharDef("Sub Brisk"));
     WriteChar(dir_.path() + "/elsewhere/abs", "abs.def", CharDef("Absolute"));
     const std::string sprites = PortraitSprites();
     WriteZip("chars/vex.zip", {{"vex.def", CharDef("Zip Vex")}, {"x.sff", sprites}});
     WriteZip("chars/pack.zip", {{"vex/vex.def", CharDef("Pack Vex")}, {"vex/x.sff", sprites}});
     // An archive in a folder: its entry is its own file name, not the folder's.
-    WriteZip("chars/more/kfm.zip", {{"kfm.def", CharDef("More Kfm")}, {"x.sff", sprites}});
+    WriteZip("chars/more/brisk.zip", {{"brisk.def", CharDef("More Brisk")}, {"x.sff", sprites}});
     const std::string abs = dir_.path() + "/elsewhere/abs/abs.def";
-    ASSERT_TRUE(Load(SelectDef("vex\nvex.zip\npack.zip:vex/vex.def\nsub/kfm2\n" + abs + "\nmore/kfm.zip\n")));
+    ASSERT_TRUE(
+        Load(SelectDef("vex\nvex.zip\npack.zip:vex/vex.def\nsub/brisk2\n" + abs + "\nmore/brisk.zip\n")));
     struct Want {
         const char* name;
         std::string location, defName;
@@ -149,9 +150,9 @@ TEST_F(SelectFileTest, FolderAndZippedCharactersAreFoundWhereTheirNamesSay) {
         {"Folder Vex", "chars/vex/", "vex.def", 0},
         {"Zip Vex", "chars/vex.zip", "vex.def", 1},
         {"Pack Vex", "chars/pack.zip", "vex/vex.def", 1},
-        {"Sub Kfm", "chars/sub/", "kfm2.def", 0},
+        {"Sub Brisk", "chars/sub/", "brisk2.def", 0},
         {"Absolute", dir_.path() + "/elsewhere/abs/", "abs.def", 0},
-        {"More Kfm", "chars/more/kfm.zip", "kfm.def", 1},
+        {"More Brisk", "chars/more/brisk.zip", "brisk.def", 1},
     };
     ASSERT_EQ(Table().count, 6);
     for (int32_t i = 0; i < 6; ++i) {

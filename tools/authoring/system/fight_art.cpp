@@ -201,7 +201,7 @@ ArtSet FightArtMake() {
     sound(2, 0, fight);  // fight!
     Wave ko = SynthThud(1.0f, 40);
     WaveEcho(&ko, 0.12f, 0.45f, 4);
-    WaveNormalise(&ko, 0.9f);
+    WaveNormalise(&ko, 0.88f);
     sound(3, 0, ko);
     Wave dko = ko;
     WaveMix(&dko, ko, 0.2f);
