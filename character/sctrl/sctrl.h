@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "character/script/expr.h"
+#include "character/script/expr_eval.h"
 #include "services/core/containers.h"
 
 struct CharData;
@@ -28,6 +29,18 @@ struct SCtrl {
     Expr params[kSCtrlParamCount];  // unused slots hold the inline int 0
     void* spec;                     // the type's parameter record, or null
 };
+
+// A parameter slot evaluated for P; the loud form warns of a value that has
+// none, the quiet form reads it as 0 without a word.
+inline int32_t SCtrlSlotInt(Player* p, const SCtrl* c, int slot) {
+    return ExprEvalInt(p, &c->params[slot], 1);
+}
+inline int32_t SCtrlSlotQuiet(Player* p, const SCtrl* c, int slot) {
+    return ExprEvalInt(p, &c->params[slot], 0);
+}
+inline float SCtrlSlotFloat(Player* p, const SCtrl* c, int slot) {
+    return ExprEvalFloat(p, &c->params[slot]);
+}
 
 // Controller type codes. Names that share a code share its execution.
 enum : int32_t {

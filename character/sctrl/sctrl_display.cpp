@@ -132,17 +132,9 @@ int ParseClipboard(TextParser* parser, SCtrl* c, CharData* cd, const char* name)
 
 // Execution.
 
-int32_t Int(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalInt(p, &c->params[slot], 1);
-}
-
-int32_t Quiet(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalInt(p, &c->params[slot], 0);
-}
-
-float Float(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalFloat(p, &c->params[slot]);
-}
+constexpr auto Int = SCtrlSlotInt;
+constexpr auto Quiet = SCtrlSlotQuiet;
+constexpr auto Float = SCtrlSlotFloat;
 
 void ApplyChangeAnim(Player* p, const SCtrl* c, bool second) {
     int32_t elem = Int(p, c, 1);

@@ -72,16 +72,11 @@ int ParseHitFallSet(TextParser* parser, SCtrl* c, CharData* cd) {
 
 // Execution.
 
+constexpr auto Float = SCtrlSlotFloat;
+constexpr auto Int = SCtrlSlotInt;
+
 bool Given(Player* p, const SCtrl* c, int i) {
-    return ExprEvalInt(p, &c->params[i], 0) != 0;
-}
-
-float Float(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalFloat(p, &c->params[slot]);
-}
-
-int32_t Int(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalInt(p, &c->params[slot], 1);
+    return SCtrlSlotQuiet(p, c, i) != 0;
 }
 
 int32_t Switch(Player* p, const SCtrl* c, int slot) {

@@ -34,12 +34,8 @@ enum : int32_t {
 
 constexpr int32_t kRandomRangeMax = 1000;
 
-int32_t Quiet(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalInt(p, &c->params[slot], 0);
-}
-int32_t Loud(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalInt(p, &c->params[slot], 1);
-}
+constexpr auto Quiet = SCtrlSlotQuiet;
+constexpr auto Loud = SCtrlSlotInt;
 
 int32_t AddWrapped(int32_t a, int32_t b) {
     return int32_t(uint32_t(a) + uint32_t(b));

@@ -88,17 +88,9 @@ int ParseBindToRelative(TextParser* parser, SCtrl* c, CharData* cd) {
 
 // Execution.
 
-int32_t Int(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalInt(p, &c->params[slot], 1);
-}
-
-int32_t Quiet(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalInt(p, &c->params[slot], 0);
-}
-
-float Float(Player* p, const SCtrl* c, int slot) {
-    return ExprEvalFloat(p, &c->params[slot]);
-}
+constexpr auto Int = SCtrlSlotInt;
+constexpr auto Quiet = SCtrlSlotQuiet;
+constexpr auto Float = SCtrlSlotFloat;
 
 int32_t ClampToInt(int64_t v) {
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
