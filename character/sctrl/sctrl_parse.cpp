@@ -260,7 +260,9 @@ int SCtrlParseFSIntPair(const char* text, int32_t* isFight, Expr* expr1, Expr* e
     if (!text) return 1;
     const char* rest = SkipFightPrefix(text, isFight);
     const char* stop = nullptr;
-    return ExprParseArgs(rest, "ii", charData, &stop, expr1, expr2) == 2 && *stop == 0;
+    // The number may be left out (or followed by a bare comma): it keeps the
+    // caller's preset, so "hitsound = -1" and "value = 5" read as written.
+    return ExprParseArgs(rest, "ii", charData, &stop, expr1, expr2) >= 1 && *stop == 0;
 }
 
 int SCtrlParseFloatRange(Expr* minExpr, const char* text, Expr* maxExpr, CharData* charData) {

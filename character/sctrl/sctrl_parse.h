@@ -73,7 +73,9 @@ int SCtrlParseAssertFlag(std::string_view name, int32_t* scope, int32_t* index);
 
 // Sound or sprite references with an optional leading F (the fight screen's
 // common set, isFight 1) or S (the character's own, isFight 0); without a
-// prefix isFight is left as it is. A null text gives 1.
+// prefix isFight is left as it is. A null text gives 1; so does a text that
+// is used up. The pair reads "group[, number]": without a number expr2 keeps
+// its preset.
 int SCtrlParseFSInt(const char* text, int32_t* isFight, Expr* expr, CharData* charData);
 int SCtrlParseFSIntPair(const char* text, int32_t* isFight, Expr* expr1, Expr* expr2, CharData* charData);
 

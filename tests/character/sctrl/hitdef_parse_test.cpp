@@ -325,10 +325,10 @@ TEST_F(HitDefParseTest, LettersOfTypeValues) {
 TEST_F(HitDefParseTest, ListKeysMustUseUpTheirValue) {
     for (const char* body :
          {"damage = 10, 20, 30\n", "sparkxy = 1, 2x\n", "nochainid = 1 2\n", "ground.velocity = 1, 2, 3\n",
-          "hitsound = 5\n", "sparkno = S\n", "priority = 4 4\n", "palfx.mul = 1, 2\n",
+          "hitsound = 5, 0, 1\n", "sparkno = S\n", "priority = 4 4\n", "palfx.mul = 1, 2\n",
           "palfx.add = 1, 2, 3, 4\n", "palfx.sinadd = 1, 2\n", "airguard.velocity = n\n", "id = 2.5\n"})
         EXPECT_FALSE(Parse(body)) << body;
-    for (const char* body : {"damage = 10\n", "sparkxy = 1\n", "ground.velocity = n\n",
+    for (const char* body : {"damage = 10\n", "sparkxy = 1\n", "hitsound = 5\n", "ground.velocity = n\n",
                              "palfx.sinadd = 1, 2, 3\n", "palfx.sinadd = 1, 2, 3, 4\n"})
         EXPECT_TRUE(Parse(body)) << body << ": " << ErrorMessage.c_str();
 }

@@ -142,11 +142,24 @@ TEST_F(SCtrlParseTest, FightOrSelfReferences) {
     EXPECT_EQ(fight, 0);
     EXPECT_EQ(Text(e_[2]), "#1");
 
-    // The whole text must be taken.
+    // A pair may stop after its first value, or at a bare comma: the second
+    // keeps what the caller preset.
+    ExprSetInt(&e_[1], 7);
+    EXPECT_EQ(SCtrlParseFSIntPair("S9", &fight, &e_[0], &e_[1], &cd_), 1);
+    EXPECT_EQ(fight, 0);
+    EXPECT_EQ(Text(e_[0]), "#9");
+    EXPECT_EQ(Text(e_[1]), "#7");
+    EXPECT_EQ(SCtrlParseFSIntPair("-1,", &fight, &e_[0], &e_[1], &cd_), 1);
+    EXPECT_EQ(Text(e_[0]), "#-1");
+    EXPECT_EQ(Text(e_[1]), "#7");
+
+    // The whole text must be taken, and the first value must be there.
     EXPECT_EQ(SCtrlParseFSInt("f1, 2", &fight, &e_[2], &cd_), 0);
     EXPECT_EQ(SCtrlParseFSIntPair("1, 2, 3", &fight, &e_[0], &e_[1], &cd_), 0);
-    EXPECT_EQ(SCtrlParseFSIntPair("1", &fight, &e_[0], &e_[1], &cd_), 0);
+    EXPECT_EQ(SCtrlParseFSIntPair("1, x", &fight, &e_[0], &e_[1], &cd_), 0);
+    EXPECT_EQ(SCtrlParseFSIntPair("F", &fight, &e_[0], &e_[1], &cd_), 0);
     EXPECT_EQ(SCtrlParseFSInt(nullptr, &fight, &e_[2], &cd_), 1);
+    EXPECT_EQ(SCtrlParseFSIntPair(nullptr, &fight, &e_[0], &e_[1], &cd_), 1);
 }
 
 TEST_F(SCtrlParseTest, FloatRanges) {

@@ -167,13 +167,14 @@ TEST(PauseControllerTest, SuperPauseWarnings) {
 
 TEST(PauseControllerTest, LoadErrors) {
     for (const char* text : {"type = Pause\ntime = (1", "type = SuperPause\nanim = F",
-                             "type = SuperPause\npos = 1, 2, 3", "type = SuperPause\nsound = S1"}) {
+                             "type = SuperPause\npos = 1, 2, 3", "type = SuperPause\nsound = S1, 2, 3"}) {
         std::string error = ControllerLoadError(text);
         EXPECT_THAT(error, HasSubstr("Error parsing " + std::string(text[7] == 'P' ? "Pause" : "SuperPause") +
                                      "\nError parsing [State 0, tested]"))
             << text;
     }
     EXPECT_EQ(ControllerLoadError("type = SuperPause\nanim = F30\nsound = s5, 2"), "");
+    EXPECT_EQ(ControllerLoadError("type = SuperPause\nsound = S1"), "");
 }
 
 // The SuperPause sound: none by default, the common sounds without a prefix
