@@ -14,3 +14,22 @@ ContentInstall::ContentInstall() {
         EXPECT_FALSE(ec) << "cannot link " << folder << ": " << ec.message();
     }
 }
+
+std::string ContentInstall::CopyCharacter(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(ContentDir()) / "chars";
+    const fs::path chars = fs::path(dir_.path()) / "chars";
+    std::error_code ec;
+    if (fs::is_symlink(chars)) {
+        fs::remove(chars, ec);
+        fs::create_directory(chars, ec);
+        for (const fs::directory_entry& entry : fs::directory_iterator(source, ec)) {
+            if (!ec) fs::create_symlink(entry.path(), chars / entry.path().filename(), ec);
+        }
+    }
+    const fs::path copy = chars / name;
+    if (!ec) fs::remove(copy, ec);
+    if (!ec) fs::copy(source / name, copy, fs::copy_options::recursive, ec);
+    EXPECT_FALSE(ec) << "cannot copy the fighter " << name << ": " << ec.message();
+    return "chars/" + name;
+}

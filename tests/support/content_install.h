@@ -15,6 +15,9 @@ class ContentInstall {
 public:
     ContentInstall();
     const std::string& path() const { return dir_.path(); }
+    // Makes the fighter's folder a copy of its own that the test may edit (the
+    // other fighters stay linked); the copy's folder, relative to path().
+    std::string CopyCharacter(const std::string& name);
 
 private:
     TempDir dir_;

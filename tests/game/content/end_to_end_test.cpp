@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,9 +33,12 @@ struct ProgramRun {
 };
 
 // Runs the program in a fresh install of the default content: the two
-// fighters, both computer players, two rounds to win, the given seed.
-ProgramRun RunMatch(const std::string& seed, const std::string& pacing) {
+// fighters, both computer players, two rounds to win, the given seed. The
+// edit, when given, changes the install first.
+ProgramRun RunMatch(const std::string& seed, const std::string& pacing,
+                    const std::function<void(ContentInstall&)>& edit = {}) {
     ContentInstall install;
+    if (edit) edit(install);
     const std::string command =
         "ZEMRA_FRAME_CRC=frames.txt '" ZEMRA_PROGRAM
         "' -p1 kestrel -p2 gorran -p1.ai 1 -p2.ai 1 -rounds 2 -log match.log -nosound " +
@@ -112,6 +117,42 @@ TEST(EndToEnd, EveryAiLevelFinishesTheMatch) {
         }
         EXPECT_EQ(std::max(wins[1], wins[2]), 2) << run.matchLog;
     }
+}
+
+// Content usually names a sound by its group alone, with a prefix or not:
+// a copy of Kestrel written that way loads and fights its match to the end
+// without a word about those keys.
+TEST(EndToEnd, AFighterWhoseSoundKeysGiveOneValuePlaysItsMatch) {
+    const ProgramRun run = RunMatch("4711", "-speedtest", [](ContentInstall& install) {
+        const std::string states = install.CopyCharacter("kestrel") + "/kestrel.st";
+        std::string text = ReadFile(states);
+        ASSERT_FALSE(text.empty());
+        struct {
+            const char* from;
+            const char* to;
+            int atLeast;
+        } edits[] = {
+            {"hitsound = 5, 0", "hitsound = 5", 1}, {"hitsound = 5, 1", "hitsound = 5", 3},
+            {"hitsound = 5, 2", "hitsound = 5", 2}, {"guardsound = 6, 0", "guardsound = S6", 6},
+            {"sound = S2, 0", "sound = 20", 1},     {"value = 0, 0", "value = 5", 1},
+        };
+        for (const auto& e : edits) {
+            int count = 0;
+            for (size_t at = text.find(e.from); at != std::string::npos; at = text.find(e.from, at)) {
+                text.replace(at, std::strlen(e.from), e.to);
+                at += std::strlen(e.to);
+                ++count;
+            }
+            EXPECT_GE(count, e.atLeast) << e.from;
+        }
+        WriteFile(states, text);
+    });
+    ASSERT_EQ(run.status, 0) << run.output << run.statusLog;
+    EXPECT_NE(run.statusLog.find("Character kestrel.def loaded OK"), std::string::npos) << run.statusLog;
+    EXPECT_NE(run.statusLog.find("End of game loop"), std::string::npos);
+    EXPECT_EQ(ComplainingLines(run.statusLog), std::vector<std::string>{}) << run.statusLog;
+    EXPECT_EQ(ComplainingLines(run.output), std::vector<std::string>{}) << run.output;
+    EXPECT_NE(run.matchLog.find("[Match 1 Round 2]"), std::string::npos) << run.matchLog;
 }
 
 }  // namespace
