@@ -55,26 +55,64 @@ static std::vector<std::string> CaseMatches(const std::string& dir, std::string_
     return out;
 }
 
-static bool Walk(const std::string& base, const std::vector<std::string_view>& parts, size_t i,
-                 std::string* found) {
-    bool last = i + 1 == parts.size();
-    std::string_view part = parts[i];
-    auto accept = [&](const std::string& p) {
-        if (last) {
-            if (!IsRegular(p)) return false;
-            *found = p;
-            return true;
-        }
-        return IsDirectory(p) && Walk(p, parts, i + 1, found);
-    };
-    std::string exact = Join(base, part);
-    if (accept(exact)) return true;
-    if (part == "." || part == "..") return false;
-    for (const std::string& m : CaseMatches(base, part)) {
-        if (m == part) continue;
-        if (accept(Join(base, m))) return true;
+// The components of a path with "\" already made "/", empty ones dropped;
+// root is "/" for an absolute path.
+static std::vector<std::string> Components(std::string_view path, std::string* root) {
+    std::vector<std::string> parts;
+    if (root) {
+        root->clear();
+        if (!path.empty() && path.front() == '/') root->push_back('/');
+    }
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (!part.empty()) parts.emplace_back(part);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+static std::string JoinAll(const std::string& root, const std::vector<std::string>& parts, size_t count) {
+    std::string path = root;
+    for (size_t i = 0; i < count; ++i) path = Join(path, parts[i]);
+    return path;
+}
+
+// The names a component may stand for in base, in the order they are tried:
+// the name as written, then the other casings on disk.
+static std::vector<std::string> Candidates(const std::string& base, const std::string& part) {
+    std::vector<std::string> out{part};
+    if (part == "." || part == "..") return out;
+    for (std::string& m : CaseMatches(base, part)) {
+        if (m != part) out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// Depth first over the candidates; chosen receives the components of the
+// first regular file reached.
+static bool Walk(const std::string& base, const std::vector<std::string>& parts, size_t i,
+                 std::vector<std::string>* chosen) {
+    const bool last = i + 1 == parts.size();
+    for (const std::string& c : Candidates(base, parts[i])) {
+        const std::string p = Join(base, c);
+        if (last ? !IsRegular(p) : !(IsDirectory(p) && Walk(p, parts, i + 1, chosen))) continue;
+        (*chosen)[i] = c;
+        return true;
     }
     return false;
+}
+
+// The components of the file reading would open for path, or false.
+static bool ResolveParts(const std::string& path, std::string* root, std::vector<std::string>* parts) {
+    *parts = Components(path, root);
+    if (parts->empty() || path.back() == '/') return false;
+    if (IsRegular(path)) return true;
+    std::vector<std::string> chosen(parts->size());
+    if (!Walk(*root, *parts, 0, &chosen)) return false;
+    *parts = std::move(chosen);
+    return true;
 }
 
 bool PathResolveContent(std::string_view name, std::string* found) {
@@ -84,21 +122,10 @@ bool PathResolveContent(std::string_view name, std::string* found) {
         if (found) *found = path;
         return true;
     }
-    std::vector<std::string_view> parts;
-    std::string_view rest(path);
-    std::string base;
-    if (rest.front() == '/') base = "/";
-    while (!rest.empty()) {
-        size_t slash = rest.find('/');
-        std::string_view part = rest.substr(0, slash);
-        if (!part.empty()) parts.push_back(part);
-        if (slash == std::string_view::npos) break;
-        rest.remove_prefix(slash + 1);
-    }
-    if (parts.empty() || path.back() == '/') return false;
-    std::string result;
-    if (!Walk(base, parts, 0, &result)) return false;
-    if (found) *found = result;
+    std::string root;
+    std::vector<std::string> parts;
+    if (!ResolveParts(path, &root, &parts)) return false;
+    if (found) *found = JoinAll(root, parts, parts.size());
     return true;
 }
 
@@ -122,4 +149,63 @@ bool PathIsSafeWriteName(std::string_view name) {
         start = end + 1;
     }
     return true;
+}
+
+static bool IsLink(const std::string& p) {
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+static bool Exists(const std::string& p) {
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0;
+}
+
+// Where a new file goes: each folder as reading would match it, the rest of
+// the name as written.
+static void NewFileParts(const std::string& root, std::vector<std::string>* parts) {
+    std::string base = root;
+    for (size_t i = 0; i + 1 < parts->size(); ++i) {
+        std::string match;
+        for (const std::string& c : Candidates(base, (*parts)[i])) {
+            if (IsDirectory(Join(base, c))) {
+                match = c;
+                break;
+            }
+        }
+        if (match.empty()) return;
+        (*parts)[i] = match;
+        base = Join(base, match);
+    }
+}
+
+int PathResolveWrite(std::string_view folder, std::string_view name, std::string* path) {
+    if (!PathIsSafeWriteName(name)) return kPathWriteOutside;
+    const std::string file = PathNormalizeSeparators(name);
+    const size_t own = Components(file, nullptr).size();
+    if (own == 0 || file.back() == '/') return kPathWriteNotFile;
+    const std::string full = Join(PathNormalizeSeparators(folder), file);
+    std::string root;
+    std::vector<std::string> parts;
+    const bool found = ResolveParts(full, &root, &parts);
+    if (!found) {
+        parts = Components(full, &root);
+        NewFileParts(root, &parts);
+    }
+    // The folder is where the rest of the owner's files are read from; the
+    // components the name adds must be real folders and a real file.
+    for (size_t i = parts.size() - own; i < parts.size(); ++i) {
+        const std::string at = JoinAll(root, parts, i + 1);
+        if (IsLink(at)) {
+            *path = at;
+            return kPathWriteLink;
+        }
+        if (!Exists(at)) break;
+        if (!found && i + 1 == parts.size()) {
+            *path = at;
+            return kPathWriteNotFile;
+        }
+    }
+    *path = JoinAll(root, parts, parts.size());
+    return kPathWriteOk;
 }

@@ -2,6 +2,11 @@
 // records and the stance extents, every value little-endian and field by
 // field. The file comes from outside, so each record is checked as it is
 // read; a new file is written beside the old one and renamed over it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +14,8 @@
 #include <string>
 
 #include "character/ai/ai_hint.h"
+#include "platform/write_file.h"
+#include "services/core/error.h"
 #include "services/core/error_state.h"
 #include "services/text/stream.h"
 
@@ -189,6 +196,20 @@ int ReadTable(HintReader* r, Pool<AiHint>* table) {
     return r->ok() ? 1 : 0;
 }
 
+// Nothing at path, or a hint file (its signature read without following a
+// link or waiting on a pipe).
+bool MayReplace(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    struct stat st;
+    char head[sizeof(kSignature)];
+    const bool hint = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      read(fd, head, sizeof(head)) == ssize_t(sizeof(head)) &&
+                      std::memcmp(head, kSignature, sizeof(kSignature)) == 0;
+    close(fd);
+    return hint;
+}
+
 void WriteTable(HintWriter* w, const Pool<AiHint>& table) {
     w->Int(table.usedCount);
     if (table.usedCount == 0) return;
@@ -223,11 +244,20 @@ int AiHintsLoad(const char* path, AiHintBlock* block) {
 
 int AiHintsSave(const char* path, const AiHintBlock* block) {
     if (!path || !block || !block->ground || !block->air) return 0;
+    // A hint name can be any file of the character: only a hint file is ever
+    // replaced.
+    if (!MayReplace(path)) {
+        LogPrintf("AI file %s not saved: it is not an AI file\n", path);
+        return 0;
+    }
     // A crash or a full disk never leaves half a file: the old one stays
     // until the new one is complete.
     const std::string temporary = std::string(path) + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return 0;
+    std::FILE* file = FileCreateReplacing(temporary.c_str());
+    if (!file) {
+        LogPrintf("AI file %s not saved: %s\n", path, std::strerror(errno));
+        return 0;
+    }
     HintWriter w(file);
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, kSignature, sizeof(kSignature));
@@ -244,6 +274,7 @@ int AiHintsSave(const char* path, const AiHintBlock* block) {
     const bool written = w.ok() && std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path) != 0) {
+        LogPrintf("AI file %s not saved: %s\n", path, std::strerror(errno));
         std::remove(temporary.c_str());
         return 0;
     }

@@ -96,8 +96,9 @@ int AiHintTablesMerge(AiHintBlock* destination, const AiHintBlock* source);
 // (empty when the file fails). 0 when the file is missing (no message) or
 // broken (the reason in ErrorMessage); what was read before a fault stays.
 int AiHintsLoad(const char* path, AiHintBlock* block);
-// Writes a block to a hint file (both tables needed): 1, or 0 with the old
-// file, if any, left as it was.
+// Writes a block to a hint file (both tables needed) where no file is or
+// over a hint file only: 1, or 0 with the file there, if any, left as it was
+// and the reason in the status log.
 int AiHintsSave(const char* path, const AiHintBlock* block);
 // phase 0, 1 or 2, or -1 for all.
 void AiHintMerge(AiHint* destination, const AiHint* source, int32_t phase);

@@ -9,7 +9,7 @@
 #include "character/char/char_slot.h"
 #include "character/char/chardata.h"
 #include "character/char/charload.h"
-#include "platform/path.h"
+#include "services/core/error.h"
 #include "services/core/error_state.h"
 #include "services/core/gamevars.h"
 #include "services/core/text_ring.h"
@@ -40,13 +40,12 @@ int32_t EvictionCandidate(const CharTable& table) {
 // name as found on disk; a zipped character's hint folder is made on need.
 void SaveHints(const CharData& cd, const std::string& location, const std::string& defName) {
     if (!Game || !Game->canWrite || cd.aiFile.empty() || !cd.aiHints.ground || !cd.aiHints.air) return;
-    std::string path;
+    std::string path, why;
     bool saved = false;
-    if (CharAiHintPath(location.c_str(), defName.c_str(), cd.aiFile.c_str(), &path)) {
-        std::string found;
-        if (PathResolveContent(path, &found)) {
-            path = found;
-        } else if (FileKindFromExt(location) == kFileZip) {
+    if (!CharAiHintPath(location.c_str(), defName.c_str(), cd.aiFile.c_str(), &path, &why)) {
+        LogPrintf("AI file %s of %s not saved: %s\n", cd.aiFile.c_str(), defName.c_str(), why.c_str());
+    } else {
+        if (FileKindFromExt(location) == kFileZip) {
             std::string folder;
             PathSplit(path, nullptr, &folder);
             std::error_code ignored;

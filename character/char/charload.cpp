@@ -335,9 +335,9 @@ void ApplySffV1Palettes(SpriteSet* set) {
 
 void LoadHints(const CharPlace& place, std::string_view defName, const std::string& ai, CharData* cd) {
     LogPrintf("  Loading learned AI %s...", ai.c_str());
-    std::string path;
-    if (!CharAiHintPath(place.location.c_str(), std::string(defName).c_str(), ai.c_str(), &path)) {
-        ConsolePrintf("Ignoring AI file %s: it must be a name inside the character\n", ai.c_str());
+    std::string path, why;
+    if (!CharAiHintPath(place.location.c_str(), std::string(defName).c_str(), ai.c_str(), &path, &why)) {
+        ConsolePrintf("Ignoring AI file %s\n", (ai + ": " + why).c_str());
         LogPrintf("OK\n");
         return;
     }
@@ -430,23 +430,37 @@ int CharLoadCommonStates(const char* path, CharData* charData) {
     return StateAddDefs(parser.get(), charData->states, charData) ? 1 : 0;
 }
 
-int CharAiHintPath(const char* location, const char* defName, const char* aiName, std::string* path) {
+int CharAiHintPath(const char* location, const char* defName, const char* aiName, std::string* path,
+                   std::string* why) {
     std::string_view name = aiName ? aiName : "";
-    if (name.empty() || !PathIsSafeWriteName(name)) return 0;
     std::string_view where = location ? location : "";
-    if (FileKindFromExt(where) != kFileZip) {
-        PathResolve(name, path, where);
+    std::string folder(where), inside(name);
+    bool safe = !name.empty() && PathIsSafeWriteName(name);
+    if (safe && FileKindFromExt(where) == kFileZip) {
+        // An archive is never written to: its hints live in a folder beside
+        // it, named after it, with the folder of the definition inside the
+        // archive.
+        std::string archive, defFolder;
+        PathSplit(where, &archive, &folder);
+        PathSplit(PathNormalizeSeparators(defName ? defName : ""), nullptr, &defFolder);
+        safe = defFolder.empty() || PathIsSafeWriteName(defFolder);
+        inside = archive.substr(0, archive.size() - 4) + "_ai/" + defFolder + inside;
+    }
+    std::string at;
+    const int result = safe ? PathResolveWrite(folder, inside, &at) : kPathWriteOutside;
+    if (result == kPathWriteOk) {
+        *path = std::move(at);
         return 1;
     }
-    // An archive is never written to: its hints live in a folder beside it,
-    // named after it, with the folder of the definition inside the archive.
-    std::string folder(where.substr(0, where.size() - 4));
-    folder += "_ai/";
-    std::string defFolder;
-    PathSplit(PathNormalizeSeparators(defName ? defName : ""), nullptr, &defFolder);
-    if (!defFolder.empty() && !PathIsSafeWriteName(defFolder)) return 0;
-    *path = folder + defFolder + PathNormalizeSeparators(name);
-    return 1;
+    if (why) {
+        if (result == kPathWriteLink)
+            *why = at + " is a link";
+        else if (result == kPathWriteNotFile)
+            *why = at + " is not a file";
+        else
+            *why = "it must be a name inside the character";
+    }
+    return 0;
 }
 
 void CharFree(CharData* charData) {

@@ -21,11 +21,15 @@ CharData* CharLoadDef(const char* location, MFstream* stream, const char* defNam
 int CharLoadCommonStates(const char* path, CharData* charData);
 void CharFree(CharData* charData);  // null accepted
 
-// Where the learned-AI hints named aiName live: beside the character's other
-// files in its folder, or for a zipped character in the folder named after
-// the archive with "_ai" (the definition's folder inside it kept). 0 for a
-// name that could leave those folders: "..", a leading "/" or a drive letter.
-int CharAiHintPath(const char* location, const char* defName, const char* aiName, std::string* path);
+// Where the learned-AI hints named aiName live, for reading and writing
+// alike: beside the character's other files in its folder, or for a zipped
+// character in the folder named after the archive with "_ai" (the
+// definition's folder inside it kept); "\" and letter case are matched as
+// for every content file. 0, with the reason in why, for a name that could
+// leave those folders ("..", a leading "/" or a drive letter), that passes
+// through a symbolic link, or that names something other than a file.
+int CharAiHintPath(const char* location, const char* defName, const char* aiName, std::string* path,
+                   std::string* why = nullptr);
 
 // Prints into the debug console which required sprites and actions the
 // player's character lacks; the character plays on either way.

@@ -22,6 +22,7 @@
 #include "graphics/sprite/sprite_set.h"
 #include "graphics/text/font.h"
 #include "platform/sdl_video.h"
+#include "platform/write_file.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 #include "services/core/text_ring.h"
@@ -49,7 +50,7 @@ int GameVarsInit() {
     g.engineVersion[1] = kEngineVersion;
 
     // Learned-AI hints are saved at shutdown only where the run may write.
-    if (FILE* f = fopen(kWriteTestFile, "w")) {
+    if (FILE* f = FileCreateReplacing(kWriteTestFile)) {
         g.canWrite = 1;
         fclose(f);
         remove(kWriteTestFile);

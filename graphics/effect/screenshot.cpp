@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/render/render_target.h"
+#include "platform/write_file.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 
@@ -125,9 +126,9 @@ void GfxScreenshot() {
     SDL_BlitSurface(frame, nullptr, rgba, nullptr);
     FILE* file = nullptr;
     for (;;) {
-        // Created, never opened over: a name that exists but cannot be read
-        // (or a link to anywhere) is passed by for the next one.
-        file = std::fopen(name, "wbx");
+        // A name that exists but cannot be read (or a link to anywhere) is
+        // passed by for the next one.
+        file = FileCreateNew(name);
         if (file || errno != EEXIST || !NextName(name)) break;
     }
     if (!file) {

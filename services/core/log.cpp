@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/write_file.h"
 #include "services/core/error.h"
 
 namespace {
@@ -38,7 +39,7 @@ void LogPrintf(const char* format, ...) {
     std::lock_guard<std::mutex> lock(LogMutex);
     if (LogFirstCall) {
         LogFirstCall = false;
-        LogFile = fopen(kLogFileName, "w");
+        LogFile = FileCreateReplacing(kLogFileName);
         if (LogFile) WriteHeader(LogFile);
     }
     if (!LogFile) return;

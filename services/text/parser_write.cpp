@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/path.h"
+#include "platform/write_file.h"
 #include "services/core/error_state.h"
 #include "services/text/parser.h"
 #include "services/text/parser_private.h"
@@ -36,7 +37,7 @@ bool WriteAll(FILE* f, const std::string& s) {
 }
 
 bool WriteRawLines(const TPRawLines& raw, const std::string& path, const struct stat* like) {
-    FILE* f = fopen(path.c_str(), "wb");
+    FILE* f = FileCreateReplacing(path.c_str());
     if (!f) return false;
     bool ok = !like || fchmod(fileno(f), like->st_mode & 07777) == 0;
     for (size_t i = 0; ok && i < raw.lines.size(); ++i) {

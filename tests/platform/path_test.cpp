@@ -1,6 +1,10 @@
 #include "platform/path.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 
@@ -78,6 +82,65 @@ TEST(PathWriteName, RefusesEscapes) {
         {"..", false},
     };
     for (const auto& c : cases) EXPECT_EQ(PathIsSafeWriteName(c.name), c.safe) << c.name;
+}
+
+// Writing resolves a content name as reading does, so a saved file is the
+// one the next read finds; the components the name adds are never links.
+TEST_F(ContentPathTest, WriteNamesResolveAsReadingDoes) {
+    WriteFile("chars/Vex/vex.def", "def");
+    WriteFile("chars/Vex/Sub/old.ai", "old");
+    WriteFile("elsewhere/x.ai", "theirs");
+    std::filesystem::create_directories("chars/Vex/Sub/Deep");
+    std::filesystem::create_directories("chars/Vex/dir.ai");
+    const std::string elsewhere = dir_.path() + "/elsewhere";
+    ASSERT_EQ(symlink(elsewhere.c_str(), "chars/Vex/out"), 0);
+    ASSERT_EQ(symlink("../../elsewhere/x.ai", "chars/Vex/linked.ai"), 0);
+    ASSERT_EQ(symlink("nowhere", "chars/Vex/dangling.ai"), 0);
+
+    struct {
+        const char* folder;
+        const char* name;
+        int result;
+        const char* path;  // the file, or the component in the way
+    } cases[] = {
+        {"chars/Vex/", "new.ai", kPathWriteOk, "chars/Vex/new.ai"},
+        {"chars/vex", "new.ai", kPathWriteOk, "chars/Vex/new.ai"},  // the folder as on disk
+        {"chars/Vex/", "sub\\new.ai", kPathWriteOk, "chars/Vex/Sub/new.ai"},
+        {"chars/Vex/", "SUB/deep/new.ai", kPathWriteOk, "chars/Vex/Sub/Deep/new.ai"},
+        {"chars/Vex/", "sub\\OLD.AI", kPathWriteOk, "chars/Vex/Sub/old.ai"},  // the file reading finds
+        {"chars/Vex/", "VEX.DEF", kPathWriteOk, "chars/Vex/vex.def"},
+        {"chars/Vex/", "missing/a/x.ai", kPathWriteOk, "chars/Vex/missing/a/x.ai"},
+        {"", "chars\\vex\\new.ai", kPathWriteOk, "chars/Vex/new.ai"},
+        {"chars/Vex/", "out/x.ai", kPathWriteLink, "chars/Vex/out"},
+        {"chars/Vex/", "OUT\\new.ai", kPathWriteLink, "chars/Vex/out"},
+        {"chars/Vex/", "linked.ai", kPathWriteLink, "chars/Vex/linked.ai"},
+        {"chars/Vex/", "dangling.ai", kPathWriteLink, "chars/Vex/dangling.ai"},
+        {"chars/Vex/", "dir.ai", kPathWriteNotFile, "chars/Vex/dir.ai"},
+        {"chars/Vex/", "sub/", kPathWriteNotFile, ""},
+        {"chars/Vex/", "../x.ai", kPathWriteOutside, ""},
+        {"chars/Vex/", "sub\\..\\..\\x.ai", kPathWriteOutside, ""},
+        {"chars/Vex/", "/tmp/x.ai", kPathWriteOutside, ""},
+        {"chars/Vex/", "C:x.ai", kPathWriteOutside, ""},
+        {"chars/Vex/", "", kPathWriteOutside, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
+        std::string path;
+        EXPECT_EQ(PathResolveWrite(c.folder, c.name, &path), c.result);
+        EXPECT_EQ(path, c.path);
+        // Whatever writing picks for an existing file, reading opens too.
+        std::string read, folder = c.folder;
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        if (c.result == kPathWriteOk && PathResolveContent(folder + c.name, &read)) {
+            EXPECT_EQ(read, path);
+        }
+    }
+    // A folder character that is itself linked in (an install made of
+    // links) is where its files are: only the name's own folders count.
+    ASSERT_EQ(symlink("chars/Vex", "linkedvex"), 0);
+    std::string path;
+    EXPECT_EQ(PathResolveWrite("linkedvex/", "sub/new.ai", &path), kPathWriteOk);
+    EXPECT_EQ(path, "linkedvex/Sub/new.ai");
 }
 
 }  // namespace

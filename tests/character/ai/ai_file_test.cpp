@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "character/ai/ai_hint.h"
+#include "services/core/error.h"
 #include "services/core/error_state.h"
 #include "tests/support/ai_hint_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_character.h"
 
 namespace {
 
@@ -129,6 +133,77 @@ TEST_F(AiFileTest, SavedTablesLoadBackAsTheyWere) {
     saved.air = nullptr;
     EXPECT_EQ(AiHintsSave("saved.ai", &saved), 0);
     EXPECT_EQ(AiHintsLoad("saved.ai", &block_), 1);
+    AiHintTablesFree(&saved);
+}
+
+// A hint name in a character's definition can name any of its files: only a
+// hint file, or nothing, is ever replaced.
+TEST_F(AiFileTest, SavingReplacesNothingButAHintFile) {
+    AiHintBlock saved{};
+    ASSERT_EQ(AiHintTablesCreate(&saved), 1);
+    PoolAdd(saved.ground, AiHintSample(200, 1), 0, 200);
+    AiHintFileOptions older;
+    older.version = 255;
+    const std::string hints = AiHintFileBytes({}, {}, stances_);
+    struct {
+        const char* what;
+        std::string bytes;  // of the file there; "-" for none
+        bool replaced;
+    } cases[] = {
+        {"no file", "-", true},
+        {"a hint file", hints, true},
+        {"a hint file of another version", AiHintFileBytes({}, {}, stances_, older), true},
+        {"a definition", TestCharacterDef(), false},
+        {"a sprite file", TestCharacterSprites(), false},
+        {"an empty file", "", false},
+        {"the signature cut short", hints.substr(0, 11), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogReset();
+        std::filesystem::remove("x.ai");
+        if (c.bytes != "-") WriteFile("x.ai", c.bytes);
+        EXPECT_EQ(AiHintsSave("x.ai", &saved), c.replaced ? 1 : 0);
+        if (c.replaced) {
+            ASSERT_EQ(AiHintsLoad("x.ai", &block_), 1) << ErrorMessage.c_str();
+            EXPECT_NE(PoolFindPtr(block_.ground, 0, 200), nullptr);
+        } else {
+            EXPECT_EQ(ReadFile("x.ai"), c.bytes);
+            EXPECT_NE(ReadFile("zemra.log").find("AI file x.ai not saved: it is not an AI file\n"),
+                      std::string::npos);
+        }
+        EXPECT_FALSE(FileExists("x.ai.tmp"));
+    }
+    LogReset();
+    AiHintTablesFree(&saved);
+}
+
+// Whatever a content folder holds at the temporary name is removed and the
+// temporary made afresh: nothing it leads to is touched.
+TEST_F(AiFileTest, SavingNeverWritesThroughWhatIsLeftAtTheTemporaryName) {
+    AiHintBlock saved{};
+    ASSERT_EQ(AiHintTablesCreate(&saved), 1);
+    PoolAdd(saved.ground, AiHintSample(200, 1), 0, 200);
+    struct {
+        const char* what;
+        int (*plant)(const char* at);
+    } cases[] = {
+        {"link", [](const char* at) { return symlink("victim.txt", at); }},
+        {"hard link", [](const char* at) { return link("victim.txt", at); }},
+        {"dangling link", [](const char* at) { return symlink("nowhere/x", at); }},
+        {"stale file", [](const char* at) { return std::filesystem::copy_file("victim.txt", at) ? 0 : -1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("victim.txt", "precious\n");
+        ASSERT_EQ(c.plant("x.ai.tmp"), 0);
+        ASSERT_EQ(AiHintsSave("x.ai", &saved), 1);
+        EXPECT_EQ(ReadFile("victim.txt"), "precious\n");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("x.ai.tmp")));
+        ASSERT_EQ(AiHintsLoad("x.ai", &block_), 1) << ErrorMessage.c_str();
+        EXPECT_NE(PoolFindPtr(block_.ground, 0, 200), nullptr);
+        std::filesystem::remove("x.ai");
+    }
     AiHintTablesFree(&saved);
 }
 

@@ -2,10 +2,14 @@
 // release stamps, the limit and which character is evicted, failed loads,
 // and the learned hints saved when a character leaves.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "character/ai/ai_hint.h"
+#include "services/core/error.h"
 #include "services/core/error_state.h"
 #include "tests/character/char/cache_world.h"
 #include "tests/support/ai_hint_file.h"
@@ -126,8 +130,9 @@ TEST_F(CharCacheHintsTest, AnEvictedOrClearedCharacterSavesItsHintsWhenTheFolder
     EXPECT_EQ(GroundCount("chars/brisk/brisk.ai"), 1);
     EXPECT_FALSE(FileExists("chars/brisk/brisk.ai.tmp"));
 
-    // An existing file is found whatever the case of its name, and replaced.
-    WriteFile("chars/brisk/BRISK.AI", "old");
+    // An existing hint file is found whatever the case of its name, and replaced.
+    const AiExtents stances[kAiStanceCount] = {};
+    WriteFile("chars/brisk/BRISK.AI", AiHintFileBytes({AiHintSample(5, 1), AiHintSample(6, 2)}, {}, stances));
     std::remove("chars/brisk/brisk.ai");
     Learned(w, "chars/brisk/", "brisk.ai");
     CharCacheClear();
@@ -148,6 +153,53 @@ TEST_F(CharCacheHintsTest, AZippedCharactersHintsGoBesideTheArchive) {
     Learned(w, "chars/brisk.zip", "brisk.ai");
     CharCacheClear();
     EXPECT_EQ(GroundCount("chars/brisk_ai/brisk.ai"), 1) << "the folder is made for them";
+}
+
+// Links planted in a character's folder never carry its hints elsewhere:
+// the save is refused, says why, and nothing outside is made or changed.
+TEST_F(CharCacheHintsTest, HintsAreNeverWrittenThroughALink) {
+    const AiExtents stances[kAiStanceCount] = {};
+    const std::string outside = dir_.path() + "/outside";
+    const std::string theirs = AiHintFileBytes({AiHintSample(5, 1), AiHintSample(6, 2)}, {}, stances);
+    struct {
+        const char* what;
+        const char* location;
+        const char* ai;
+        const char* link;  // made to lead to outside
+        const char* target;
+        const char* logged;
+    } cases[] = {
+        {"a linked folder", "chars/brisk/", "out/x.ai", "chars/brisk/out", "outside",
+         "AI file out/x.ai of c0.def not saved: chars/brisk/out is a link\n"},
+        {"a linked folder in another case", "chars/brisk/", "OUT/x.ai", "chars/brisk/out", "outside",
+         "AI file OUT/x.ai of c0.def not saved: chars/brisk/out is a link\n"},
+        {"a linked file", "chars/brisk/", "brisk.ai", "chars/brisk/brisk.ai", "outside/hints.ai",
+         "AI file brisk.ai of c0.def not saved: chars/brisk/brisk.ai is a link\n"},
+        {"a zipped character's linked hint folder", "chars/brisk.zip", "x.ai", "chars/brisk_ai", "outside",
+         "AI file x.ai of c0.def not saved: chars/brisk_ai is a link\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("chars");
+        std::filesystem::remove_all("outside");
+        LogReset();
+        WriteFile("chars/brisk/brisk.def", "");
+        WriteFile("outside/hints.ai", theirs);
+        ASSERT_EQ(symlink((dir_.path() + "/" + c.target).c_str(), c.link), 0);
+        CacheWorld w(6, 1);
+        w.Vars().canWrite = 1;
+        Learned(w, c.location, c.ai);
+        CharCacheClear();
+        EXPECT_EQ(w.Console(), "Cannot save AI info for c0.def");
+        EXPECT_NE(ReadFile("zemra.log").find(c.logged), std::string::npos) << ReadFile("zemra.log");
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link));
+        std::vector<std::string> made;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(outside))
+            made.push_back(e.path().filename().string());
+        EXPECT_EQ(made, std::vector<std::string>{"hints.ai"});
+        EXPECT_EQ(ReadFile("outside/hints.ai"), theirs);
+    }
+    LogReset();
 }
 
 TEST_F(CharCacheHintsTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {

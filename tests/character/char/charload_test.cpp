@@ -1,7 +1,9 @@
 #include "character/char/charload.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "character/ai/ai_hint.h"
+#include "character/char/char_cache.h"
+#include "character/char/char_slot.h"
 #include "character/char/chardata.h"
 #include "character/imports.h"
 #include "character/sctrl/statedef.h"
@@ -74,6 +78,37 @@ protected:
         WriteCharZip("chars/testchar.zip", files_, inner);
         std::string def = inner.empty() ? kTestCharDef : inner + "/" + kTestCharDef;
         return Keep(CharLoad(def.c_str(), "chars/testchar.zip"));
+    }
+    // The character in chars/testchar as a run uses it through the cache:
+    // loaded, one move learned (state 200), given back and saved as it
+    // leaves. Then it is loaded afresh and handed to check; false when
+    // a load fails.
+    bool LearnSaveAndReload(const std::function<void(CharData*)>& check) {
+        WriteCharFolder("chars/testchar", files_);
+        CharTable table;
+        table.slots.resize(1);
+        table.count = 1;
+        table.slots[0].defName = kTestCharDef;
+        table.slots[0].location = "chars/testchar/";
+        vars_.charTable = &table;
+        vars_.canWrite = 1;
+        bool ok = false;
+        if (CharData* cd = CharCacheGet(0)) {
+            if (cd->aiHints.ground) PoolAdd(cd->aiHints.ground, AiHintSample(200, 3), 0, 200);
+            CharCacheRelease(0);
+            CharCacheClear();
+            if (CharData* again = CharCacheGet(0)) {
+                check(again);
+                CharCacheRelease(0);
+                ok = true;
+            }
+        }
+        CharCacheClear();
+        vars_.charTable = nullptr;
+        return ok;
+    }
+    void NameHints(const std::string& ai) {
+        EditCharFile(&files_, kTestCharDef, "pal4 = pal4.act", "pal4 = pal4.act\nai = " + ai);
     }
     std::string Console() {
         std::string out;
@@ -386,6 +421,74 @@ TEST_F(CharLoadTest, LearnedHintsBesideTheCharacterAndOnlyThere) {
         TextRingClearPrintf(vars_.console, "%s", "");
         EXPECT_EQ(CharAiHintPath("chars/testchar", kTestCharDef, name, &path), 0);
     }
+}
+
+// Reading matches "\\" and letter case in a hint name, and so does saving:
+// what a run learns is found by the next.
+TEST_F(CharLoadTest, HintNamesWithBackslashesOrAnotherCaseAreSavedWhereTheyAreRead) {
+    const AiExtents stances[kAiStanceCount] = {};
+    struct {
+        const char* ai;
+        bool existing;  // chars/testchar/sub/learn.ai already holds a move (state 300)
+    } cases[] = {
+        {"sub\\learn.ai", false},
+        {"SUB/learn.ai", false},
+        {"Sub\\LEARN.AI", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ai);
+        std::filesystem::remove_all("chars");
+        files_ = TestCharacterFiles();
+        NameHints(c.ai);
+        std::filesystem::create_directories("chars/testchar/sub");
+        if (c.existing)
+            WriteFile("chars/testchar/sub/learn.ai", AiHintFileBytes({AiHintSample(300, 1)}, {}, stances));
+        ASSERT_TRUE(LearnSaveAndReload([&](CharData* cd) {
+            ASSERT_NE(cd->aiHints.ground, nullptr);
+            EXPECT_NE(PoolFindPtr(cd->aiHints.ground, 0, 200), nullptr);
+            EXPECT_EQ(PoolFindPtr(cd->aiHints.ground, 0, 300) != nullptr, c.existing);
+        })) << ErrorMessage.c_str();
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator("chars/testchar"))
+            names.push_back(e.path().lexically_relative("chars/testchar").generic_string());
+        std::sort(names.begin(), names.end());
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "sub/learn.ai"));
+        for (const std::string& n : names) EXPECT_EQ(n.find_first_of("\\S"), std::string::npos) << n;
+        EXPECT_EQ(Console(), "");
+    }
+}
+
+// A hint name can name any of the character's files; saving over one would
+// leave a character that no longer loads.
+TEST_F(CharLoadTest, AHintNameThatIsOneOfTheCharactersFilesLeavesItWhole) {
+    for (const char* ai : {"testchar.def", "TESTCHAR.SFF", "testchar.cns"}) {
+        SCOPED_TRACE(ai);
+        std::filesystem::remove_all("chars");
+        LogReset();
+        files_ = TestCharacterFiles();
+        NameHints(ai);
+        ASSERT_TRUE(LearnSaveAndReload([](CharData*) {})) << ErrorMessage.c_str();
+        for (const CharFile& f : files_) EXPECT_EQ(ReadFile("chars/testchar/" + f.name), f.bytes) << f.name;
+        EXPECT_NE(Console().find("Cannot save AI info for testchar.def"), std::string::npos) << Console();
+        EXPECT_NE(ReadFile("zemra.log").find("not saved: it is not an AI file\n"), std::string::npos);
+        TextRingClearPrintf(vars_.console, "%s", "");
+    }
+}
+
+// A folder of the hint name that is a link leads out of the character: the
+// name is refused for reading as for writing.
+TEST_F(CharLoadTest, AHintFolderThatIsALinkIsNeitherReadNorWritten) {
+    const AiExtents stances[kAiStanceCount] = {};
+    const std::string theirs = AiHintFileBytes({AiHintSample(300, 1)}, {}, stances);
+    WriteFile("outside/x.ai", theirs);
+    NameHints("out/x.ai");
+    WriteCharFolder("chars/testchar", files_);
+    ASSERT_EQ(symlink((dir_.path() + "/outside").c_str(), "chars/testchar/out"), 0);
+    CharData* cd = LoadFolder();
+    ASSERT_NE(cd, nullptr) << ErrorMessage.c_str();
+    EXPECT_EQ(cd->aiFile, "");
+    EXPECT_EQ(cd->aiHints.ground, nullptr);
+    EXPECT_EQ(Console(), "Ignoring AI file out/x.ai: chars/testchar/out is a link|");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,15 @@ TEST_F(GameVarsTest, TheRestOfTheBlockIsMadeInOrder) {
     EXPECT_EQ(Game, nullptr);
     EXPECT_EQ(SprDecodePool, nullptr);
     EXPECT_EQ(Target.target, nullptr);
+}
+
+TEST_F(GameVarsTest, TheWriteTestNeverWritesThroughALinkLeftAtItsName) {
+    WriteFile("precious.txt", "keep me\n");
+    ASSERT_EQ(symlink("precious.txt", "_zemra__.tmp"), 0);
+    ASSERT_EQ(GameVarsInit(), 1);
+    EXPECT_EQ(Game->canWrite, 1);
+    EXPECT_EQ(ReadFile("precious.txt"), "keep me\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("_zemra__.tmp")));
 }
 
 TEST_F(GameVarsTest, AFailureFreesEverythingAndSaysWhat) {

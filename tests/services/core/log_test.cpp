@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -47,6 +48,15 @@ TEST_F(LogTest, CloseLogIsMatchedExactly) {
 TEST_F(LogTest, LongLinesAreCut) {
     LogPrintf("%s", std::string(9000, 'q').c_str());
     EXPECT_EQ(ReadFile("zemra.log"), kHeader + std::string(8095, 'q'));
+}
+
+TEST_F(LogTest, ALinkPlantedAsTheLogIsReplacedNotWrittenThrough) {
+    WriteFile("precious.txt", "keep me\n");
+    ASSERT_EQ(symlink("precious.txt", "zemra.log"), 0);
+    LogPrintf("step\n");
+    EXPECT_EQ(ReadFile("precious.txt"), "keep me\n");
+    EXPECT_FALSE(std::filesystem::is_symlink("zemra.log"));
+    EXPECT_EQ(ReadFile("zemra.log"), kHeader + "step\n");
 }
 
 TEST_F(LogTest, LogThatCannotBeCreatedStaysOff) {

@@ -220,6 +220,40 @@ TEST_F(ParserWriteTest, SaveThroughALinkReplacesTheLinkedFile) {
     }
 }
 
+// What a content folder may hold where the temporary file goes: each is
+// removed and the temporary made afresh, so nothing it leads to is touched.
+TEST_F(ParserWriteTest, SaveNeverWritesThroughWhatIsLeftAtTheTemporaryName) {
+    struct {
+        const char* what;
+        int (*plant)(const char* victim, const char* at);
+    } cases[] = {
+        {"link", [](const char*, const char* at) { return symlink("../victim.txt", at); }},
+        {"hard link", [](const char* victim, const char* at) { return link(victim, at); }},
+        {"dangling link", [](const char*, const char* at) { return symlink("../nowhere/x", at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("data");
+        WriteFile(kCfg, "[Config]\nFirstRun = 1\n");
+        WriteFile("victim.txt", "precious\n");
+        ASSERT_EQ(chmod("victim.txt", 0600), 0);
+        ASSERT_EQ(chmod(kCfg, 0644), 0);
+        ASSERT_EQ(c.plant("victim.txt", "data/zemra.cfg.tmp"), 0);
+        TextParserPtr p(TPLoadConfig());
+        ASSERT_TRUE(p);
+        TPSelectGroup(p.get(), "Config");
+        ASSERT_EQ(TPSetValue(p.get(), "FirstRun", "0"), 1);
+        ASSERT_EQ(TPSaveConfig(p.get()), 1);
+        EXPECT_EQ(ReadFile("victim.txt"), "precious\n");
+        struct stat st;
+        ASSERT_EQ(stat("victim.txt", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_FALSE(std::filesystem::is_symlink(kCfg));
+        EXPECT_EQ(ReadFile(kCfg), "[Config]\nFirstRun = 0\n");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("data/zemra.cfg.tmp")));
+    }
+}
+
 TEST_F(ParserWriteTest, LoadConfigWithoutTheFile) {
     MFerror = 0;
     EXPECT_EQ(TPLoadConfig(), nullptr);
