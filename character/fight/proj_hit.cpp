@@ -176,6 +176,8 @@ void HitDefHitsProjectiles(Player* a, Player* b) {
         if (p.hitPauseTime > 0 || p.missCountdown > 0) return;
         int32_t dx = Whole(a->posX + a->drawOffsetX, p.posX), dy = Whole(a->posY + a->drawOffsetY, p.posY);
         if (!ClsnOverlap(ProjBodyBoxes(p), Mirrored(p.facing), attack, Mirrored(a->facing), dx, dy)) return;
+        // A spent projectile flying on has nothing left to break.
+        if (p.hitsLeft <= 0) return;
         h.active = 0;
         PlayBreakSound(p, b);
         if (h.p1StateNo != -1) PlayerChangeState(h.p1StateNo, a);
