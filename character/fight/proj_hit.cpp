@@ -56,6 +56,11 @@ void LoseHitToCancel(Projectile& p, Player* owner) {
     }
 }
 
+// A priority from content may already be the lowest there is.
+void LosePriority(Projectile& p) {
+    p.priority = Int64ToIntSat(int64_t(p.priority) - 1);
+}
+
 void NoteContact(Player* owner, const Projectile& p, int32_t kind) {
     owner->projContactId = p.id;
     owner->projContact = kind;
@@ -229,10 +234,10 @@ void ProjCancelCheck(Player* a, Player* b) {
             bool rStrong = r.priority >= q.priority;
             if (rStrong) LoseHitToCancel(q, a);
             if (q.priority >= r.priority) {
-                --q.priority;
+                LosePriority(q);
                 LoseHitToCancel(r, b);
             }
-            if (rStrong) --r.priority;
+            if (rStrong) LosePriority(r);
         });
     });
 }

@@ -4,6 +4,7 @@
 // tick.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -225,6 +226,9 @@ TEST_F(ProjHitTest, ProjectilesCancelEachOtherByPriority) {
         {1, 1, kProjCancelled, kProjCancelled, 0, 0},
         {2, 1, kProjFlying, kProjCancelled, 1, 1},
         {1, 3, kProjCancelled, kProjFlying, 1, 2},
+        // The lowest priority there is stays the lowest.
+        {INT32_MIN, INT32_MIN, kProjCancelled, kProjCancelled, INT32_MIN, INT32_MIN},
+        {INT32_MIN + 1, INT32_MIN, kProjFlying, kProjCancelled, INT32_MIN, INT32_MIN},
     };
     for (const CancelRow& r : rows) {
         SCOPED_TRACE(testing::Message() << r.priority1 << " vs " << r.priority2);
