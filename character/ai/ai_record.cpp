@@ -128,6 +128,10 @@ int AiRecordStart(Player* p) {
     if (!ai.aiLearning) return 0;
     AiMoveRecord& r = ai.aiRecord;
     r = AiMoveRecord{};
+    // A projectile launched before this move (from a state entered without a
+    // command, or by a move that had already seen its attack) is not this
+    // move's attack.
+    ai.aiLastProjectileId = -1;
     r.state = 1;
     r.startStateType = p->stateType;
     r.startFacing = p->facing;

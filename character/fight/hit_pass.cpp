@@ -90,7 +90,8 @@ void PlayerPushApart(Player* a, Player* b) {
         left = AttacksOrJumps(a) ? b : a;
     }
     Player* right = left == a ? b : a;
-    int32_t w = WidthToward(left, 1) + WidthToward(right, -1);
+    // Two widths from content can pass the int32 limit together.
+    int64_t w = int64_t(WidthToward(left, 1)) + WidthToward(right, -1);
     float d = right->posX - left->posX;
     float gw = float(HitGameWidth());
     if (d < gw * 10.0f / 320.0f) {

@@ -56,6 +56,11 @@ void LoseHitToCancel(Projectile& p, Player* owner) {
     }
 }
 
+// A priority from content may already be the lowest there is.
+void LosePriority(Projectile& p) {
+    p.priority = Int64ToIntSat(int64_t(p.priority) - 1);
+}
+
 void NoteContact(Player* owner, const Projectile& p, int32_t kind) {
     owner->projContactId = p.id;
     owner->projContact = kind;
@@ -176,6 +181,8 @@ void HitDefHitsProjectiles(Player* a, Player* b) {
         if (p.hitPauseTime > 0 || p.missCountdown > 0) return;
         int32_t dx = Whole(a->posX + a->drawOffsetX, p.posX), dy = Whole(a->posY + a->drawOffsetY, p.posY);
         if (!ClsnOverlap(ProjBodyBoxes(p), Mirrored(p.facing), attack, Mirrored(a->facing), dx, dy)) return;
+        // A spent projectile flying on has nothing left to break.
+        if (p.hitsLeft <= 0) return;
         h.active = 0;
         PlayBreakSound(p, b);
         if (h.p1StateNo != -1) PlayerChangeState(h.p1StateNo, a);
@@ -227,10 +234,10 @@ void ProjCancelCheck(Player* a, Player* b) {
             bool rStrong = r.priority >= q.priority;
             if (rStrong) LoseHitToCancel(q, a);
             if (q.priority >= r.priority) {
-                --q.priority;
+                LosePriority(q);
                 LoseHitToCancel(r, b);
             }
-            if (rStrong) --r.priority;
+            if (rStrong) LosePriority(r);
         });
     });
 }

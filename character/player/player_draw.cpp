@@ -74,10 +74,12 @@ std::string HitByText(int32_t mask) {
 void DrawPushWidths(const Player* p, int32_t w, int32_t v, float s) {
     const CharConstants& k = p->constants;
     const bool air = p->stateType == kStateTypeAir;
-    const int32_t b = air ? k.sizeAirBack : k.sizeGroundBack;
-    const int32_t f = air ? k.sizeAirFront : k.sizeGroundFront;
-    int32_t playerL = b + p->playerWidthBack, playerR = f + p->playerWidthFront;
-    int32_t edgeL = b + p->edgeWidthBack, edgeR = f + p->edgeWidthFront;
+    // Widths from content may reach the int32 limits, so their sums and the
+    // screen places are worked out in 64 bits and only then saturated.
+    const int64_t b = air ? k.sizeAirBack : k.sizeGroundBack;
+    const int64_t f = air ? k.sizeAirFront : k.sizeGroundFront;
+    int64_t playerL = b + p->playerWidthBack, playerR = f + p->playerWidthFront;
+    int64_t edgeL = b + p->edgeWidthBack, edgeR = f + p->edgeWidthFront;
     if (p->facing != 1) {
         playerL = f + p->playerWidthFront;
         playerR = b + p->playerWidthBack;
@@ -85,19 +87,20 @@ void DrawPushWidths(const Player* p, int32_t w, int32_t v, float s) {
         edgeR = b + p->edgeWidthBack;
     }
     const float scale = PlayerCharScale(p) * s;
-    auto px = [&](int32_t extent) { return FloatToIntSat(float(extent) * scale); };
-    const int32_t pl = px(playerL), pr = px(playerR), el = px(edgeL), er = px(edgeR);
+    auto px = [&](int64_t extent) -> int64_t { return FloatToIntSat(float(extent) * scale); };
+    auto at = [&](int64_t x) { return Int64ToIntSat(w + x); };
+    const int64_t pl = px(playerL), pr = px(playerR), el = px(edgeL), er = px(edgeR);
     const uint32_t green = GfxMapRGB(64, 127, 0), orange = GfxMapRGB(127, 64, 0);
-    GfxHLineAdd(w - pl, w + pr, v, green);
-    GfxVLineAdd(v - 1, v + 1, w - pl, green);
-    GfxVLineAdd(v - 1, v + 1, w + pr, green);
+    GfxHLineAdd(at(-pl), at(pr), v, green);
+    GfxVLineAdd(v - 1, v + 1, at(-pl), green);
+    GfxVLineAdd(v - 1, v + 1, at(pr), green);
     if (el != pl) {
-        GfxVLineAdd(v - 1, v + 1, w - el, orange);
-        if (el > pl) GfxHLineAdd(w - el, w - pl - 1, v, orange);
+        GfxVLineAdd(v - 1, v + 1, at(-el), orange);
+        if (el > pl) GfxHLineAdd(at(-el), at(-pl - 1), v, orange);
     }
     if (er != pr) {
-        GfxVLineAdd(v - 1, v + 1, w + er, orange);
-        if (er > pr) GfxHLineAdd(w + pr + 1, w + er, v, orange);
+        GfxVLineAdd(v - 1, v + 1, at(er), orange);
+        if (er > pr) GfxHLineAdd(at(pr + 1), at(er), v, orange);
     }
 }
 

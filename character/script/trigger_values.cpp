@@ -75,7 +75,8 @@ ExprValue EdgeDist(const TrigContext& c, bool front) {
     float d = front ? float(t->facing) * (edge - t->posX) : float(t->facing) * (t->posX - edge);
     if (c.trigger->extra1) {
         int32_t width = front ? t->edgeWidthFront : t->edgeWidthBack;
-        int32_t w = Round(float(width) * PlayerCharScale(t));
+        // A width from content may already be at the int32 limit.
+        int64_t w = Round(float(width) * PlayerCharScale(t));
         if (t->stateType == kStateTypeAir) w += 1;
         if (t->stateType == kStateTypeLying) w += 2;
         d -= float(w);

@@ -333,7 +333,11 @@ void ApplyClipboard(Player* p, const SCtrl* c, bool clearFirst) {
     if (clearFirst) {
         TextRingClearPrintf(p->clipboard, "%s", line.c_str());
     } else {
-        TextRingPrintf(p->clipboard, "%s", line.c_str());
+        // An appended line is a line of its own, even after a line that did
+        // not end in a line break.
+        const TextRing* ring = p->clipboard;
+        bool midLine = ring && ring->lineCount > 0 && TextRingLine(ring, ring->current)[0] != 0;
+        TextRingPrintf(p->clipboard, "%s%s", midLine ? "\n" : "", line.c_str());
     }
 }
 

@@ -35,8 +35,8 @@ TextParserPtr ParseStage(const std::string& path) {
 void ReadText(TextParser* p, const char* key, std::string* out) {
     std::string value;
     if (!TPGetString(p, key, &value)) return;
-    value.resize(std::min(value.size(), size_t(kStageTextMax)));
     TPUnquote(&value);
+    value.resize(std::min(value.size(), size_t(kStageTextMax)));
     *out = value;
 }
 

@@ -80,6 +80,7 @@ int TPGetInt(TextParser* parser, std::string_view key, int32_t* out);
 int TPGetFloat(TextParser* parser, std::string_view key, float* out);
 int TPGetString(TextParser* parser, std::string_view key, std::string* buffer);  // at most 511 characters
 char* TPGetStringAlloc(TextParser* parser, std::string_view key);                // unquoted; free with free()
+// The value unquoted, then cut to maxLength characters.
 int TPRequireString(TextParser* parser, std::string_view key, int maxLength, std::string* buffer);
 const char* TPFirstLine(TextParser* parser);
 const char* TPNextLine(TextParser* parser);

@@ -204,8 +204,12 @@ int TPRequireString(TextParser* p, std::string_view key, int maxLength, std::str
         ErrorMessage.Printf("Cannot find parameter: %.*s", int(key.size()), key.data());
         return 0;
     }
-    buffer->assign(v, strnlen(v, size_t(maxLength < 0 ? 0 : maxLength)));
+    // Unquoted before the cut, so that a long quoted value keeps no stray
+    // opening quote.
+    buffer->assign(v);
     TPUnquote(buffer);
+    const size_t max = size_t(maxLength < 0 ? 0 : maxLength);
+    if (buffer->size() > max) buffer->resize(max);
     return 1;
 }
 

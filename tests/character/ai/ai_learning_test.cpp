@@ -188,6 +188,20 @@ TEST_F(AiLearningTest, AMoveThatOnlyLaunchesAProjectileIsActiveWhileItFlies) {
     EXPECT_EQ(p1_->ai.aiLastProjectileId, -1);  // taken by the recorder
 }
 
+// A projectile launched before the move (from a state no command entered) is
+// not the move's attack: the punch is learned with its own active tick and
+// hit definition.
+TEST_F(AiLearningTest, AProjectileFromBeforeTheMoveIsNotItsAttack) {
+    Start(-20.0f, 20.0f);
+    p1_->ai.aiLastProjectileId = 9;
+    Tap(1, KeySlotX);
+    const AiHint* h = Hint(p1_, 200);
+    ASSERT_NE(h, nullptr);
+    EXPECT_GT(h->activeTime.min, 0);
+    EXPECT_NE(h->attr, 0);
+    EXPECT_NE(h->hitFlag, 0);
+}
+
 TEST_F(AiLearningTest, AComputerPlayerGuardsAnAttackItHasSeenBefore) {
     Start(-20.0f, 20.0f);
     Tap(2, KeySlotX);  // the opponent's punch becomes known

@@ -248,6 +248,35 @@ TEST_F(CharLoadTest, EachStepFailsWithItsMessage) {
     CharFree(nullptr);
 }
 
+// Quoted [Info] texts are unquoted before they are cut to the 47 characters
+// a name keeps, so a long one keeps no opening quote.
+TEST_F(CharLoadTest, LongQuotedInfoTextsLoseOnlyTheirQuotes) {
+    const std::string n47(47, 'n'), d60(60, 'd'), a48(48, 'a');
+    struct Case {
+        std::string name, displayName, author;  // as written
+        std::string wantName, wantDisplay, wantAuthor;
+    };
+    const Case cases[] = {
+        {"\"" + n47 + "\"", "\"" + d60 + "\"", "\"" + a48 + "\"", n47, d60.substr(0, 47), a48.substr(0, 47)},
+        {"\"" + d60 + "\"", "\"Short\"", "x", d60.substr(0, 47), "Short", "x"},
+        {d60, "", "\"\"", d60.substr(0, 47), d60.substr(0, 47), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files_ = TestCharacterFiles();
+        EditCharFile(&files_, kTestCharDef, "name = \"TestChar\"", "name = " + c.name);
+        EditCharFile(&files_, kTestCharDef, "displayname = \"Test Fighter\"",
+                     "displayname = " + c.displayName);
+        EditCharFile(&files_, kTestCharDef, "author = \"Zemra tests\"", "author = " + c.author);
+        std::filesystem::remove_all("chars");
+        CharData* cd = LoadFolder();
+        ASSERT_NE(cd, nullptr) << ErrorMessage.c_str();
+        EXPECT_EQ(std::string(cd->name), c.wantName);
+        EXPECT_EQ(std::string(cd->displayName), c.wantDisplay);
+        EXPECT_EQ(std::string(cd->author), c.wantAuthor);
+    }
+}
+
 TEST_F(CharLoadTest, VersionNotesFollowAStateFileThatFails) {
     struct Case {
         const char* version;

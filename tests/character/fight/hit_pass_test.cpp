@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <functional>
+
 #include "tests/character/fight/hit_fixture.h"
 
 namespace {
@@ -150,6 +153,34 @@ TEST_F(HitPassTest, PushingApart) {
         HitPass();
         EXPECT_FLOAT_EQ(p1_->posX, r.expected1) << r.what;
         EXPECT_FLOAT_EQ(p2_->posX, r.expected2) << r.what;
+        Remove(p1_, p2_);
+    }
+}
+
+// Widths at the int32 limit still push touching players apart: their sum
+// does not wrap to a negative width.
+TEST_F(HitPassTest, PushingApartWithWidthsAtTheLimit) {
+    struct Row {
+        const char* what;
+        std::function<void(Player*, Player*)> widen;
+    };
+    const Row rows[] = {
+        {"[Size] ground.front", [](Player* a, Player*) { a->constants.sizeGroundFront = INT32_MAX; }},
+        {"a Width controller",
+         [](Player* a, Player* b) { a->playerWidthFront = b->playerWidthFront = INT32_MAX; }},
+        {"both fronts",
+         [](Player* a, Player* b) {
+             a->constants.sizeGroundFront = b->constants.sizeGroundFront = INT32_MAX;
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        p1_ = Add(1, 0.0f);
+        p2_ = Add(2, 20.0f);
+        r.widen(p1_, p2_);
+        HitPass();
+        EXPECT_LT(p1_->posX, 0.0f);
+        EXPECT_GT(p2_->posX, 20.0f);
         Remove(p1_, p2_);
     }
 }

@@ -4,6 +4,7 @@
 // tick.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -181,6 +182,39 @@ TEST_F(ProjHitTest, AHitDefWithHitFlagPBreaksOneProjectile) {
     EXPECT_EQ(p1_->stateType, kStateTypeStand);
 }
 
+// A projectile with no hits left (launched with none, or flying on after its
+// last hit with projremove = 0) is no longer a thing a HitDef can break: the
+// HitDef stays active for what comes next and p1stateno does not fire.
+TEST_F(ProjHitTest, AProjectileWithNoHitsLeftDoesNotUseUpAHitDef) {
+    ASSERT_TRUE(
+        Start(FiringStates(Fireball("velocity = 0, 0\nprojhits = 0\nprojremove = var(3)"),
+                           "[Statedef 300]\ntype = S\nmovetype = A\nphysics = N\nanim = 6000\n"
+                           "[State 300]\ntype = HitDef\ntrigger1 = Time = 0\nattr = S, NA\n"
+                           "hitflag = MAFP\np1stateno = 310\n"
+                           "[Statedef 310]\ntype = S\nphysics = N\n[State 310]\ntype = Null\ntrigger1 = 0\n"),
+              0.0f, 300.0f));
+    for (int32_t remove : {0, 1}) {
+        p2_->var[3] = remove;
+        Fire(p2_);
+    }
+    ASSERT_EQ(Used(p2_), 2);
+    for (int n = 0; n < 2; ++n) {
+        Proj(p2_, n)->posX = 10.0f;
+        Proj(p2_, n)->posY = 0.0f;
+    }
+    PlayerChangeState(300, p1_);
+    p1_->hitImmuneTime = 5;  // the projectiles lie on p1 too
+    w_.Tick();
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Proj(p2_, n)->removeOnHit, n);
+        EXPECT_EQ(Proj(p2_, n)->state, kProjFlying);
+        EXPECT_EQ(Proj(p2_, n)->hitsLeft, 0);
+    }
+    EXPECT_EQ(p1_->hitDef.active, 1);
+    EXPECT_EQ(p1_->stateNo, 300);
+}
+
 struct CancelRow {
     int32_t priority1, priority2;
     int32_t state1, state2;
@@ -192,6 +226,9 @@ TEST_F(ProjHitTest, ProjectilesCancelEachOtherByPriority) {
         {1, 1, kProjCancelled, kProjCancelled, 0, 0},
         {2, 1, kProjFlying, kProjCancelled, 1, 1},
         {1, 3, kProjCancelled, kProjFlying, 1, 2},
+        // The lowest priority there is stays the lowest.
+        {INT32_MIN, INT32_MIN, kProjCancelled, kProjCancelled, INT32_MIN, INT32_MIN},
+        {INT32_MIN + 1, INT32_MIN, kProjFlying, kProjCancelled, INT32_MIN, INT32_MIN},
     };
     for (const CancelRow& r : rows) {
         SCOPED_TRACE(testing::Message() << r.priority1 << " vs " << r.priority2);

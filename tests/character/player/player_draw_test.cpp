@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -611,6 +612,18 @@ TEST_F(PlayerDebugTest, PushWidthsAndThePositionCross) {
     for (int32_t x = 0; x < kW; ++x) {
         bool onLine = x >= w - 16 && x <= w + 20;
         EXPECT_EQ(changed(x, v), onLine) << "facing left, x " << x;
+    }
+    // Widths at the int32 limit reach past the screen's edge, facing either way.
+    for (int32_t facing : {1, -1}) {
+        Place(p_);
+        p_->facing = facing;
+        p_->constants.sizeGroundFront = p_->playerWidthFront = p_->edgeWidthFront = INT32_MAX;
+        scene_.Clear();
+        PlayerDrawDebug(p_, 1.0f);
+        for (int32_t x = 0; x < kW; ++x) {
+            bool onLine = facing == 1 ? x >= w - 15 : x <= w + 15;
+            EXPECT_EQ(changed(x, v), onLine) << "facing " << facing << ", x " << x;
+        }
     }
 }
 

@@ -270,6 +270,22 @@ TEST_F(TriggerEvalTest, PositionsAndDistancesAreInTheAskersUnits) {
     });
 }
 
+// An edge width at the int32 limit (a Width controller's) lies far past the
+// screen's edge, also for a player in the air, whose width is one wider.
+TEST_F(TriggerEvalTest, AnEdgeWidthAtTheLimitLeavesNoRoomToTheEdge) {
+    p2_->edgeWidthFront = p2_->edgeWidthBack = INT32_MAX;
+    for (const char* text : {"frontedgebodydist", "backedgebodydist"}) {
+        SCOPED_TRACE(text);
+        Expr e{};
+        ASSERT_EQ(ExprCompile(text, &e, p2_->charData, nullptr, 0), 1) << ErrorMessage.c_str();
+        int32_t i = 0;
+        float f = 0.0f;
+        EXPECT_EQ(ExprEval(p2_, &e, &i, &f), kEvalInt);
+        EXPECT_LT(i, -2000000000);
+        ExprFree(&e);
+    }
+}
+
 TEST_F(TriggerEvalTest, ConstantsScaleByTheOwnerAndReportInTheAskersUnits) {
     CheckAll({
         {1, "const(data.life)", 'i', 1000},

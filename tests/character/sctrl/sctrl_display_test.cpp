@@ -230,6 +230,22 @@ TEST(DisplayControllerTest, ClipboardLinesAreReplacedAppendedAndCleared) {
     EXPECT_EQ(Clipboard(t.p), "");
 }
 
+// An appended text is a further line whether or not the line before it
+// ended in a line break; the three-line ring then lets the oldest go.
+TEST(DisplayControllerTest, AppendToClipboardStartsAFurtherLine) {
+    ControllerWorld t(
+        "[State 700, a]\ntype = DisplayToClipboard\ntrigger1 = Time = 0\ntext = \"first\"\n"
+        "[State 700, b]\ntype = AppendToClipboard\ntrigger1 = Time = 0\ntext = \"second\"\n"
+        "[State 700, c]\ntype = AppendToClipboard\ntrigger1 = Time = 1\ntext = \"third\"\n"
+        "[State 700, d]\ntype = AppendToClipboard\ntrigger1 = Time = 2\ntext = \"fourth\"\n");
+    t.w.Tick();
+    EXPECT_EQ(Clipboard(t.p), "first|second");
+    t.w.Tick();
+    EXPECT_EQ(Clipboard(t.p), "first|second|third");
+    t.w.Tick();
+    EXPECT_EQ(Clipboard(t.p), "second|third|fourth");
+}
+
 TEST(DisplayControllerTest, ClipboardFormatsFourDigitWidthsWithinTheLine) {
     ControllerWorld t(
         "[State 700, a]\ntype = DisplayToClipboard\ntrigger1 = Time = 0\ntext = \"%1000d\"\nparams = 7\n"

@@ -216,6 +216,20 @@ TEST_F(StageLoadTest, InfoGroupByLanguageAndItsAbsence) {
     EXPECT_EQ(St().displayName, "Test");
 }
 
+// Quoted texts are unquoted before they are cut to their 48 characters, so a
+// long one keeps no opening quote.
+TEST_F(StageLoadTest, LongQuotedInfoTextsLoseOnlyTheirQuotes) {
+    const std::string exact(48, 'n'), longer(60, 'd');
+    StageText text;
+    text.Set("Info", "name", "\"" + exact + "\"")
+        .Set("Info", "displayname", "\"" + longer + "\"")
+        .Set("Info", "author", "\"" + exact.substr(0, 47) + "\"");
+    ASSERT_EQ(Load(text), 1) << ErrorMessage.c_str();
+    EXPECT_EQ(St().name, exact);
+    EXPECT_EQ(St().displayName, longer.substr(0, 48));
+    EXPECT_EQ(St().author, exact.substr(0, 47));
+}
+
 TEST_F(StageLoadTest, FailuresNameTheirCause) {
     const std::string path = "stages/test.def";
     struct Case {

@@ -514,8 +514,11 @@ TEST_F(ParserTest, StringGetters) {
     EXPECT_EQ(s, longValue.substr(0, 511));
     EXPECT_EQ(TPRequireString(p.get(), "name", 48, &s), 1);
     EXPECT_EQ(s, "Vexa Ra");
+    // Unquoted before the cut: no opening quote is left behind.
     EXPECT_EQ(TPRequireString(p.get(), "name", 4, &s), 1);
-    EXPECT_EQ(s, "\"Vex");  // cut before unquoting: no longer quoted
+    EXPECT_EQ(s, "Vexa");
+    EXPECT_EQ(TPRequireString(p.get(), "name", 7, &s), 1);
+    EXPECT_EQ(s, "Vexa Ra");
     EXPECT_EQ(TPRequireString(p.get(), "q", 48, &s), 1);
     EXPECT_EQ(s, "\"a");  // the comment cut took the closing quote
     char* alloc = TPGetStringAlloc(p.get(), "esc");
