@@ -481,9 +481,10 @@ trigger1 = Time = 0
 x = GetHitVar(xvel)
 y = GetHitVar(yvel)
 
+; A guard in the air sets no hit time, only the time until control.
 [State 155, over]
 type = ChangeState
-trigger1 = HitOver
+trigger1 = Time >= GetHitVar(ctrltime)
 value = 51
 ctrl = 1
 )";
