@@ -1,8 +1,12 @@
 // The states the engine itself enters or gives a fixed behaviour (standing,
 // walking, jumping, guarding, being hit, falling, lying down, getting up,
-// the round poses), written for this engine: the test fighter's common
-// states, and the ground the default content's common states grow from.
+// the round poses) and the flights an attack may send a fighter into,
+// written for this engine: the test fighter's common states, and the ground
+// the default content's common states grow from.
 #include "tools/authoring/common_states.h"
+
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -477,9 +481,10 @@ trigger1 = Time = 0
 x = GetHitVar(xvel)
 y = GetHitVar(yvel)
 
+; A guard in the air sets no hit time, only the time until control.
 [State 155, over]
 type = ChangeState
-trigger1 = HitOver
+trigger1 = Time >= GetHitVar(ctrltime)
 value = 51
 ctrl = 1
 )";
@@ -662,49 +667,9 @@ type = ChangeState
 trigger1 = HitShakeOver
 value = 5030
 
-; Flying after a hit; the state also takes the knock-out launch.
-[Statedef 5030]
-type = A
-movetype = H
-physics = N
+)";
 
-[State 5030, anim]
-type = ChangeAnim
-trigger1 = Time = 0 && Anim != 5030
-value = 5030
-
-[State 5030, launch]
-type = HitVelSet
-trigger1 = Time = 0
-x = 1
-y = 1
-
-[State 5030, gravity]
-type = Gravity
-trigger1 = Time > 0
-
-[State 5030, hit the ground]
-type = ChangeState
-trigger1 = Vel Y > 0 && Pos Y >= 0 && HitFall
-value = 5100
-
-[State 5030, land]
-type = ChangeState
-trigger1 = Vel Y > 0 && Pos Y >= 0
-value = 52
-
-[State 5030, falling]
-type = ChangeState
-trigger1 = HitOver && HitFall
-value = 5050
-
-[State 5030, recovered]
-type = ChangeState
-trigger1 = HitOver
-value = 51
-ctrl = 1
-
-[Statedef 5050]
+constexpr const char* kFalls = R"([Statedef 5050]
 type = A
 movetype = H
 physics = N
@@ -772,6 +737,11 @@ type = ChangeAnim
 trigger1 = Time = 0
 value = 5080
 
+[State 5080, knocked up]
+type = ChangeState
+trigger1 = HitShakeOver && GetHitVar(yvel) != 0
+value = 5090
+
 [State 5080, shaken]
 type = ChangeState
 trigger1 = HitShakeOver
@@ -797,7 +767,9 @@ type = ChangeState
 trigger1 = HitOver
 value = 5110
 
-; Hitting the ground after a fall.
+)";
+
+constexpr const char* kGround = R"(; Hitting the ground after a fall.
 [Statedef 5100]
 type = L
 movetype = H
@@ -1005,8 +977,101 @@ value = 51
 ctrl = 1
 )";
 
+// The ways out of a flight after a blow, {n} standing for the state's number.
+constexpr const char* kLanding = R"(
+[State {n}, hit the ground]
+type = ChangeState
+trigger1 = Vel Y > 0 && Pos Y >= 0 && HitFall
+value = 5100
+
+[State {n}, land]
+type = ChangeState
+trigger1 = Vel Y > 0 && Pos Y >= 0
+value = 52
+)";
+
+constexpr const char* kTurnOver = R"(
+[State {n}, turn over]
+type = ChangeState
+trigger1 = AnimTime = 0 && HitFall
+value = 5050
+)";
+
+constexpr const char* kHitOver = R"(
+[State {n}, falling]
+type = ChangeState
+trigger1 = HitOver && HitFall
+value = 5050
+
+[State {n}, recovered]
+type = ChangeState
+trigger1 = HitOver
+value = 51
+ctrl = 1
+)";
+
+constexpr const char* kDownAgain = R"(
+[State {n}, down again]
+type = ChangeState
+trigger1 = Vel Y > 0 && Pos Y >= 0
+value = 5100
+)";
+
+// A flight after a blow, in the animation `anim`. An attack may send the
+// fighter here while the blow still shakes it: it then holds still, and
+// takes the hit's velocity once the shake is over. Gravity comes before the
+// launch so that the launch tick flies at the hit's own speed.
+std::string Flight(int number, const char* comment, const char* anim,
+                   std::initializer_list<const char*> exits) {
+    std::string text = std::string(comment) + R"(
+[Statedef {n}]
+type = A
+movetype = H
+physics = N
+
+[State {n}, anim]
+type = ChangeAnim
+trigger1 = Time = 0 && Anim != {anim}
+value = {anim}
+
+[State {n}, shaken]
+type = VelSet
+trigger1 = !HitShakeOver
+x = 0
+y = 0
+
+[State {n}, gravity]
+type = Gravity
+trigger1 = HitShakeOver
+
+[State {n}, launch]
+type = HitVelSet
+trigger1 = HitShakeOver
+persistent = 0
+x = 1
+y = 1
+)";
+    for (const char* exit : exits) text += exit;
+    text += "\n";
+    auto fill = [&](std::string_view key, const std::string& value) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+            text.replace(at, key.size(), value);
+        }
+    };
+    fill("{n}", std::to_string(number));
+    fill("{anim}", anim);
+    return text;
+}
+
 }  // namespace
 
 std::string CommonStatesBase() {
-    return std::string(kMovement) + kGuard + kRound + kHits;
+    return std::string(kMovement) + kGuard + kRound + kHits +
+           Flight(5030, "; Flying after a hit; the state also takes the knock-out launch.", "5030",
+                  {kLanding, kHitOver}) +
+           Flight(5035,
+                  "; Turning over from the blow into the fall, in the fighter's own turn when it has one.",
+                  "ifelse(SelfAnimExist(5035), 5035, 5030)", {kLanding, kTurnOver, kHitOver}) +
+           Flight(5040, "; Thrown back through the air by a blow.", "5040", {kLanding, kHitOver}) + kFalls +
+           Flight(5090, "; Knocked up off the ground where it lay.", "5090", {kDownAgain}) + kGround;
 }

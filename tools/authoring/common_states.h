@@ -3,7 +3,8 @@
 
 #include <string>
 
-// The plain set: the states the engine enters for a character, with no
-// sounds or effects of their own. Its directions and buttons come from the
-// commands "holdfwd", "holdback", "holdup", "holddown" and "recovery".
+// The plain set: the states the engine enters for a character and the
+// flights an attack may send it into, with no sounds or effects of their
+// own. Its directions and buttons come from the commands "holdfwd",
+// "holdback", "holdup", "holddown" and "recovery".
 std::string CommonStatesBase();

@@ -34,7 +34,8 @@ std::string CommonStatesText() {
     std::string s = CommonStatesBase();
     Replace(&s, "; Zemra test fighter: common states.\n",
             "; The common states of the Zemra default content, made by make_system:\n"
-            "; every state the engine itself enters for a fighter.\n");
+            "; every state the engine itself enters for a fighter, and the flights an\n"
+            "; attack may send it into.\n");
     InsertBefore(&s, "[State 52, done]", R"([State 52, sound]
 type = PlaySnd
 trigger1 = Time = 0
