@@ -13,6 +13,11 @@
 namespace {
 
 constexpr int kSubfileHeader = 32;
+// A subfile's length only marks a link (0): writers count bytes they never
+// wrote, so an image may reach into the next subfile. What the images of a
+// file may decode to is bounded instead: disjoint images could give no more
+// than their PCX data allows, so overlapping ones cannot multiply it.
+constexpr int64_t kPcxSlackPerImage = 4096;
 
 struct Subfile {
     uint32_t next;
@@ -74,13 +79,21 @@ uint8_t* ReadPcx(MFstream* stream, const Subfile& sf, Sprite* s, size_t* size, P
     return pixels;
 }
 
-// Reads the image of a subfile (the stream is at its data) into s.
-bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain* chain, Sprite* s) {
+// Reads the image of a subfile (the stream is at its data) into s, its pixels
+// paid from the budget.
+bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain* chain, int64_t* budget,
+               Sprite* s) {
     bool ask = chain->count == 0 || sf.samePalette == 0;
     Palette pal;
     size_t size = 0;
     auto* pixels = ReadPcx(stream, sf, s, &size, ask ? &pal : nullptr);
     if (!pixels) return false;
+    if (int64_t(size) > *budget) {
+        std::free(pixels);
+        if (ask && s->depth == 8) std::free(pal.colours);
+        return SffFail("Sprite file: its images decode to more pixels than a file of its size can hold.");
+    }
+    *budget -= int64_t(size);
     s->storage = kSprRaw;
     s->data = pixels;
     s->ownsData = 1;
@@ -164,7 +177,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
     }
     PaletteChain chain;
     int32_t loaded = 0;
-    int64_t imageBytes = 0;  // subfiles never share bytes: all images fit in the file
+    int64_t decodeBudget = kPcxMaxExpansion * fileSize + kPcxSlackPerImage * int64_t(count);
     bool ok = true;
     for (uint32_t i = 0; i < count && ok && !(list && loaded >= wanted); ++i) {
         Subfile sf;
@@ -190,11 +203,6 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
         // An image cut short by the end of the file keeps what is there.
         int64_t room = fileSize - here - kSubfileHeader;
         if (sf.length > room) sf.length = uint32_t(room);
-        imageBytes += sf.length;
-        if (imageBytes > fileSize) {
-            ok = SffFail("Sprite file: the image of subfile %u lies over another.", i);
-            break;
-        }
         // A subset that lists a link but not the sprite it names reads that
         // sprite's image for it; later links to that sprite share it.
         int64_t shared = -1;
@@ -214,7 +222,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
                 s.ownsRowTable = 0;
             } else if (shared < 0) {
                 continue;
-            } else if (!ReadImage(stream, set, image, &chain, &s)) {
+            } else if (!ReadImage(stream, set, image, &chain, &decodeBudget, &s)) {
                 SprFree(&s);
                 ErrorMessage.AppendPrintf("\nIn sprite %i,%i.", sf.group, sf.number);
                 ok = false;
@@ -222,7 +230,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
             }
             s.axisX = sf.axisX;
             s.axisY = sf.axisY;
-        } else if (!ReadImage(stream, set, sf, &chain, &s)) {
+        } else if (!ReadImage(stream, set, sf, &chain, &decodeBudget, &s)) {
             SprFree(&s);
             ErrorMessage.AppendPrintf("\nIn sprite %i,%i.", sf.group, sf.number);
             ok = false;
