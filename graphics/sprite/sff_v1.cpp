@@ -13,11 +13,6 @@
 namespace {
 
 constexpr int kSubfileHeader = 32;
-// A subfile's length only marks a link (0): writers count bytes they never
-// wrote, so an image may reach into the next subfile. What the images of a
-// file may decode to is bounded instead: disjoint images could give no more
-// than their PCX data allows, so overlapping ones cannot multiply it.
-constexpr int64_t kPcxSlackPerImage = 4096;
 
 struct Subfile {
     uint32_t next;
@@ -53,8 +48,9 @@ struct PaletteChain {
     int32_t last = -1;
 };
 
-// The image is read from its own bytes only, so that neither its pixels nor
-// the search for its palette can reach into the subfiles after it.
+// The image is read from the bytes its length gives (cut at the end of the
+// file): its pixels are bounded by its own header, the search for its palette
+// by that length.
 uint8_t* ReadPcx(MFstream* stream, const Subfile& sf, Sprite* s, size_t* size, Palette* pal) {
     std::vector<uint8_t> copy;
     MFstream* view = nullptr;
@@ -177,7 +173,13 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
     }
     PaletteChain chain;
     int32_t loaded = 0;
-    int64_t decodeBudget = kPcxMaxExpansion * fileSize + kPcxSlackPerImage * int64_t(count);
+    // A subfile's length tells a linked subfile (0) from an image, and no
+    // more: common writers count 768 bytes of palette they never wrote, so an
+    // image's bytes may run into the next subfile. What the images decode to
+    // is bounded instead, by what disjoint images of the file's size could
+    // hold (the PCX reader's bound per image, summed), so that images over the
+    // same bytes cannot multiply it.
+    int64_t decodeBudget = kPcxMaxExpansion * fileSize + kPcxSlackPixels * int64_t(count);
     bool ok = true;
     for (uint32_t i = 0; i < count && ok && !(list && loaded >= wanted); ++i) {
         Subfile sf;
