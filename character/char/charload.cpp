@@ -156,6 +156,12 @@ struct FileNames {
     std::string pal[kExtraPalettes];
 };
 
+// A file the character cannot do without: absent or empty, the load fails.
+bool Named(const std::string& name, const char* key) {
+    if (!name.empty()) return true;
+    return Fail("Missing %s specification in [Files]", key);
+}
+
 FileNames ReadFileNames(TextParser* def) {
     FileNames f;
     f.cmd = FileKey(def, "cmd");
@@ -368,17 +374,16 @@ CharData* LoadDef(const CharPlace& place, std::string_view defName, MFstream* st
         return nullptr;
     }
     FileNames f = ReadFileNames(def.get());
-    // A missing required file key fails without a message of its own.
-    if (f.cmd.empty() || !LoadCommands(place, f.cmd, cd.get())) return nullptr;
-    if (f.cns.empty() || !LoadConstantsAndStates(place, f, cd.get())) return nullptr;
+    if (!Named(f.cmd, "cmd") || !LoadCommands(place, f.cmd, cd.get())) return nullptr;
+    if (!Named(f.cns, "cns") || !LoadConstantsAndStates(place, f, cd.get())) return nullptr;
     if (!LoadCommandStates(place, f.cmd, cd.get())) return nullptr;
     if (!f.stcommon.empty() && !LoadCommon(place, f.stcommon, cd.get())) return nullptr;
     // The names were needed only while the trigger lines compiled.
     LogPrintf("  Unloading command names...");
     CmdNamesFree(&cd->commands);
     LogPrintf("OK\n");
-    if (f.sprite.empty() || !LoadSprites(place, f.sprite, cd.get())) return nullptr;
-    if (f.anim.empty() || !LoadAnims(place, f.anim, cd.get())) return nullptr;
+    if (!Named(f.sprite, "sprite") || !LoadSprites(place, f.sprite, cd.get())) return nullptr;
+    if (!Named(f.anim, "anim") || !LoadAnims(place, f.anim, cd.get())) return nullptr;
     if (!LoadSounds(place, f.sound, cd.get())) return nullptr;
     if (!LoadPalettes(place, f, cd.get())) return nullptr;
     ApplySffV1Palettes(cd->sprites);
