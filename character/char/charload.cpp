@@ -258,12 +258,19 @@ bool LoadCommon(const CharPlace& place, const std::string& name, CharData* cd) {
     return true;
 }
 
+// A file its loader refused: the loader's reason, when it gave one, then the file.
+bool LoadFailed(std::string_view name) {
+    if (ErrorMessage.view().empty()) return Fail("Can't load %s", name);
+    return AppendFail("\nCan't load ", name);
+}
+
 bool LoadSprites(const CharPlace& place, const std::string& sprite, CharData* cd) {
     LogPrintf("  Loading sff %s...", sprite.c_str());
     StreamPtr stream(OpenCharFile(place, sprite));
     SffSourceScope source(sprite.c_str());
+    ErrorMessage.Clear();
     if (stream) cd->sprites = SffLoad(stream.get());
-    if (!cd->sprites) return Fail("Can't load %s", sprite);
+    if (!cd->sprites) return LoadFailed(sprite);
     LogPrintf("OK\n");
     return true;
 }
@@ -288,8 +295,9 @@ bool LoadSounds(const CharPlace& place, const std::string& sound, CharData* cd) 
     LogPrintf("  Loading snd %s...", sound.c_str());
     StreamPtr stream(OpenCharFile(place, sound));
     if (!stream) return Fail("\nCould not open file: %s", sound);
+    ErrorMessage.Clear();
     cd->sounds = SndLoadSnd(stream.get());
-    if (!cd->sounds) return Fail("Can't load %s", sound);
+    if (!cd->sounds) return LoadFailed(sound);
     LogPrintf("OK\n");
     return true;
 }

@@ -49,7 +49,8 @@ TEST(LoadErrors, ExpressionsTooLongOrTooDeepSayWhere) {
     } cases[] = {
         {"value = " + Sum(70) + "\ntrigger1 = 1",
          "Error parsing value = " + Shown(Sum(70)) + "\nError parsing [State -2, r]", tooLong},
-        {"value = 1\ntrigger1 = " + Sum(70), "\nError parsing trigger1, 1\nError parsing [State -2, r]", tooLong},
+        {"value = 1\ntrigger1 = " + Sum(70), "\nError parsing trigger1, 1\nError parsing [State -2, r]",
+         tooLong},
         {"value = var(" + Sum(65) + ")\ntrigger1 = 1",
          "Error parsing value = " + Shown("var(" + Sum(65) + ")") + "\nError parsing [State -2, r]", tooLong},
         {"value = " + deep + "\ntrigger1 = 1",
