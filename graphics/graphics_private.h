@@ -20,6 +20,8 @@ constexpr size_t kSprMaxPixelBytes = size_t(64) << 20;
 // gives 63 for 2 bytes, the sprite codecs at most 263 for 2 (an LZ5 long run).
 // A picture bigger than its data could describe is a broken length.
 constexpr int64_t kPcxMaxExpansion = 32;
+// Pixels a PCX image may have beyond that, so that tiny images cut short still load.
+constexpr int64_t kPcxSlackPixels = 4096;
 constexpr int64_t kSprMaxExpansion = 132;
 
 struct MFstream;

@@ -156,6 +156,12 @@ struct FileNames {
     std::string pal[kExtraPalettes];
 };
 
+// A file the character cannot do without: absent or empty, the load fails.
+bool Named(const std::string& name, const char* key) {
+    if (!name.empty()) return true;
+    return Fail("Missing %s specification in [Files]", key);
+}
+
 FileNames ReadFileNames(TextParser* def) {
     FileNames f;
     f.cmd = FileKey(def, "cmd");
@@ -252,12 +258,19 @@ bool LoadCommon(const CharPlace& place, const std::string& name, CharData* cd) {
     return true;
 }
 
+// A file its loader refused: the loader's reason, when it gave one, then the file.
+bool LoadFailed(std::string_view name) {
+    if (ErrorMessage.view().empty()) return Fail("Can't load %s", name);
+    return AppendFail("\nCan't load ", name);
+}
+
 bool LoadSprites(const CharPlace& place, const std::string& sprite, CharData* cd) {
     LogPrintf("  Loading sff %s...", sprite.c_str());
     StreamPtr stream(OpenCharFile(place, sprite));
     SffSourceScope source(sprite.c_str());
+    ErrorMessage.Clear();
     if (stream) cd->sprites = SffLoad(stream.get());
-    if (!cd->sprites) return Fail("Can't load %s", sprite);
+    if (!cd->sprites) return LoadFailed(sprite);
     LogPrintf("OK\n");
     return true;
 }
@@ -282,8 +295,9 @@ bool LoadSounds(const CharPlace& place, const std::string& sound, CharData* cd) 
     LogPrintf("  Loading snd %s...", sound.c_str());
     StreamPtr stream(OpenCharFile(place, sound));
     if (!stream) return Fail("\nCould not open file: %s", sound);
+    ErrorMessage.Clear();
     cd->sounds = SndLoadSnd(stream.get());
-    if (!cd->sounds) return Fail("Can't load %s", sound);
+    if (!cd->sounds) return LoadFailed(sound);
     LogPrintf("OK\n");
     return true;
 }
@@ -368,17 +382,16 @@ CharData* LoadDef(const CharPlace& place, std::string_view defName, MFstream* st
         return nullptr;
     }
     FileNames f = ReadFileNames(def.get());
-    // A missing required file key fails without a message of its own.
-    if (f.cmd.empty() || !LoadCommands(place, f.cmd, cd.get())) return nullptr;
-    if (f.cns.empty() || !LoadConstantsAndStates(place, f, cd.get())) return nullptr;
+    if (!Named(f.cmd, "cmd") || !LoadCommands(place, f.cmd, cd.get())) return nullptr;
+    if (!Named(f.cns, "cns") || !LoadConstantsAndStates(place, f, cd.get())) return nullptr;
     if (!LoadCommandStates(place, f.cmd, cd.get())) return nullptr;
     if (!f.stcommon.empty() && !LoadCommon(place, f.stcommon, cd.get())) return nullptr;
     // The names were needed only while the trigger lines compiled.
     LogPrintf("  Unloading command names...");
     CmdNamesFree(&cd->commands);
     LogPrintf("OK\n");
-    if (f.sprite.empty() || !LoadSprites(place, f.sprite, cd.get())) return nullptr;
-    if (f.anim.empty() || !LoadAnims(place, f.anim, cd.get())) return nullptr;
+    if (!Named(f.sprite, "sprite") || !LoadSprites(place, f.sprite, cd.get())) return nullptr;
+    if (!Named(f.anim, "anim") || !LoadAnims(place, f.anim, cd.get())) return nullptr;
     if (!LoadSounds(place, f.sound, cd.get())) return nullptr;
     if (!LoadPalettes(place, f, cd.get())) return nullptr;
     ApplySffV1Palettes(cd->sprites);

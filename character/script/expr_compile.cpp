@@ -3,7 +3,6 @@
 
 #include "character/char/chardata.h"
 #include "character/script/expr.h"
-#include "character/script/script_fatal.h"
 #include "character/script/trigger.h"
 #include "character/script/trigger_table.h"
 #include "character/script_private.h"
@@ -16,6 +15,15 @@ constexpr int kOpStackSize = 64;
 // nest without end; a loading thread's stack cannot.
 constexpr int kMaxParseDepth = 64;
 thread_local int ParseDepth = 0;
+// Set when an expression outgrew its elements, so that the levels above keep
+// saying so instead of naming the trigger whose arguments did not fit.
+thread_local bool OutOfRoom = false;
+
+bool TooLong() {
+    OutOfRoom = true;
+    LibraryErrorMessage.Printf("Expression too long: more than %d elements", int(kExprMaxElements));
+    return false;
+}
 
 struct DepthGuard {
     DepthGuard() { ++ParseDepth; }
@@ -171,7 +179,7 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
     const char* p = text;
 
     auto emit = [&](int32_t op) -> bool {
-        if (n >= limit) return false;
+        if (n >= limit) return TooLong();
         words[n].i = op;
         kinds[n] = kExprOper;
         ++n;
@@ -208,7 +216,10 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
                           (c == '.' && IsDigitAscii(static_cast<unsigned char>(p[1]))) ||
                           (c == '-' && p[1] == '.' && IsDigitAscii(static_cast<unsigned char>(p[2])));
         if (numberText && (state == kStart || state == kAfterOp || state == kAfterInterval)) {
-            if (n >= limit) goto fail;
+            if (n >= limit) {
+                TooLong();
+                goto fail;
+            }
             const char* stop;
             int32_t value = ScanInt(p, &stop);
             if (*stop == '.' || (c == '-' && p[1] == '.')) {
@@ -249,8 +260,8 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
                 if (!emit(ops[--opCount])) goto fail;
             }
             if (opCount >= kOpStackSize) {
-                LibraryErrorMessage.Set("Parser stack overflow error");
-                ScriptLoadFatal();
+                LibraryErrorMessage.Printf("Parser stack overflow error: more than %d operators pending",
+                                           kOpStackSize);
                 goto fail;
             }
             ops[opCount++] = op;
@@ -303,8 +314,8 @@ int ExprParse(const char* text, ExprWord* words, uint8_t* kinds, CharData* charD
                 TrigCompileChecked(p, charData, words + n, kinds + n, limit - n, &stop, &roomExceeded);
             if (count <= 0) {
                 if (roomExceeded) {
-                    LibraryErrorMessage.Set("Overabundance.");
-                } else {
+                    TooLong();
+                } else if (!OutOfRoom) {
                     LibraryErrorMessage.Printf("Died parsing %s", text);
                 }
                 goto fail;
@@ -344,6 +355,7 @@ fail:
 
 int ExprCompile(const char* text, Expr* expr, CharData* charData, const char** end, int type) {
     if (!text) return 1;
+    if (ParseDepth == 0) OutOfRoom = false;
     ExprWord words[kExprMaxElements];
     uint8_t kinds[kExprMaxElements];
     int n = ExprParse(text, words, kinds, charData, kExprMaxElements, end, type);

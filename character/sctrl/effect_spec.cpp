@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "character/char/chardata.h"
 #include "character/fight/shake.h"
@@ -26,12 +28,18 @@ namespace {
 
 constexpr float kShakePhaseFromFreq = 90.0f;
 
+int KeyFailed(std::string_view prefix, std::string_view key, const char* value) {
+    std::string name(prefix);
+    name += key;
+    return SCtrlKeyFailed(name, value);
+}
+
 // The key's value compiled over a preset default: 1, or 0 when it does not compile.
 int ReadPrefixed(std::string_view prefix, std::string_view key, TextParser* parser, Expr* expr,
                  CharData* charData, int type) {
     const char* value = SCtrlGetPrefixedKey(key, prefix, parser);
     if (!value) return 1;
-    return ExprCompile(value, expr, charData, nullptr, type);
+    return ExprCompile(value, expr, charData, nullptr, type) || KeyFailed(prefix, key, value);
 }
 
 // A list of at least `least` expressions of the format, using up the value.
@@ -41,7 +49,7 @@ int ReadList(std::string_view prefix, std::string_view key, TextParser* parser, 
     if (!value) return 1;
     const char* end = nullptr;
     int n = ExprParseArgsList(value, format, charData, &end, outputs, count);
-    return n >= least && end && *end == 0;
+    return (n >= least && end && *end == 0) || KeyFailed(prefix, key, value);
 }
 
 // Three int expressions, or with d given three or four, using up the value.
@@ -275,7 +283,7 @@ int SCtrlPlaySndParse(PlaySndSpec* spec, TextParser* parser, CharData* charData)
     s.common = 0;
     ExprSetInt(&s.group, -1);
     ExprSetInt(&s.number, 0);
-    if (!SCtrlParseFSIntPair(value, &s.common, &s.group, &s.number, charData)) return 0;
+    if (!SCtrlReadFSIntPair("value", parser, &s.common, &s.group, &s.number, charData)) return 0;
     s.absolutePan = TPGetValue(parser, "abspan") ? 1 : 0;
     return SCtrlReadIntExpr("volume", parser, &s.volume, charData, 0) &&
            SCtrlReadIntExpr("channel", parser, &s.channel, charData, -1) &&

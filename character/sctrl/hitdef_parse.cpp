@@ -40,7 +40,7 @@ private:
     }
     // Compiles the key over what e holds (a preset copy of another key).
     bool Over(std::string_view key, Expr* e, int type) {
-        return ExprCompile(Value(key), e, cd_, nullptr, type) != 0;
+        return ExprCompile(Value(key), e, cd_, nullptr, type) != 0 || SCtrlKeyFailed(key, Value(key));
     }
     bool Copy(Expr* to, const Expr* from) { return ExprCopy(to, from) != 0; }
     bool CopyScaled(Expr* to, const Expr* from, float factor);
@@ -53,7 +53,7 @@ private:
         if (!value) return true;
         const char* end = nullptr;
         *count = ExprParseArgs(value, format, cd_, &end, outputs...);
-        return *count >= 1 && *end == 0;
+        return (*count >= 1 && *end == 0) || SCtrlKeyFailed(key, value);
     }
     // "x[, y]" where either may be the letter n (unset).
     bool Velocity(std::string_view key, Expr* x, Expr* y);
@@ -106,14 +106,14 @@ bool HitDefReader::Velocity(std::string_view key, Expr* x, Expr* y) {
             ExprSetFloat(out, kSCtrlUnset);
             ++p;
         } else if (!ExprCompile(p, out, cd_, &p, 2)) {
-            return false;
+            break;
         }
         p = ScanSkipSpace(p);
         if (*p == 0) return true;
-        if (*p != ',' || out == y) return false;
+        if (*p != ',' || out == y) break;
         p = ScanSkipSpace(p + 1);
     }
-    return false;
+    return SCtrlKeyFailed(key, value);
 }
 
 bool HitDefReader::Letter(std::string_view key, const char* letters, const int32_t* codes, int32_t* out,
@@ -206,7 +206,7 @@ bool HitDefReader::ReadSoundsAndFlags() {
         ExprSetInt(k.group, -1);
         ExprSetInt(k.number, 0);
         *k.common = 1;
-        if (!SCtrlParseFSIntPair(Value(k.key), k.common, k.group, k.number, cd_)) return false;
+        if (!SCtrlReadFSIntPair(k.key, parser_, k.common, k.group, k.number, cd_)) return false;
     }
     const char* guardFlag = Value("guardflag");
     s.guardFlag = guardFlag ? SCtrlParseHitFlag(guardFlag) : 0;
@@ -217,7 +217,8 @@ bool HitDefReader::ReadSoundsAndFlags() {
     s.priorityType = kPriorityHit;
     if (const char* value = Value("priority")) {
         const char* end = nullptr;
-        if (ExprParseArgs(value, "i:,", cd_, &end, &s.priority) != 1) return false;
+        if (ExprParseArgs(value, "i:,", cd_, &end, &s.priority) != 1)
+            return SCtrlKeyFailed("priority", value);
         if (*end == ',') {
             switch (ToLowerAscii(static_cast<unsigned char>(*ScanSkipSpace(end + 1)))) {
                 case 'd':
@@ -234,7 +235,7 @@ bool HitDefReader::ReadSoundsAndFlags() {
                     return false;
             }
         } else if (*end != 0) {
-            return false;
+            return SCtrlKeyFailed("priority", value);
         }
     }
     return true;
@@ -297,7 +298,7 @@ bool HitDefReader::ReadFallAndSparks() {
                               SparkKey{"guard.sparkno", &s.guardSparkNo, &s.guardSparkNoOwn}}) {
         ExprSetInt(k.number, -2);
         int32_t common = 1;
-        if (!SCtrlParseFSInt(Value(k.key), &common, k.number, cd_)) return false;
+        if (!SCtrlReadFSInt(k.key, parser_, &common, k.number, cd_)) return false;
         *k.own = common ? 0 : 1;
     }
     ExprSetInt(&s.sparkX, 0);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "character/script/script_fatal.h"
 #include "character/script_private.h"
@@ -115,8 +116,12 @@ bool IsNoBound(const char* p, bool commaEnds) {
 int ReadKeyExpr(std::string_view key, TextParser* parser, Expr* expr, CharData* charData, int type) {
     const char* value = TPGetValue(parser, key);
     if (!value) return 1;
-    return ExprCompile(value, expr, charData, nullptr, type);
+    return ExprCompile(value, expr, charData, nullptr, type) || SCtrlKeyFailed(key, value);
 }
+
+// Enough of a value to find its line; an expression may be hundreds of
+// characters, which would push the rest of the report out of the error text.
+constexpr size_t kShownValueMax = 60;
 
 }  // namespace
 
@@ -130,6 +135,30 @@ int SCtrlReadFloatExpr(std::string_view key, TextParser* parser, Expr* expr, Cha
                        float defaultValue) {
     ExprSetFloat(expr, defaultValue);
     return ReadKeyExpr(key, parser, expr, charData, 2);
+}
+
+int SCtrlKeyFailed(std::string_view key, const char* value) {
+    std::string_view text = value ? value : "";
+    const char* more = "";
+    if (text.size() > kShownValueMax) {
+        text = text.substr(0, kShownValueMax - 3);
+        more = "...";
+    }
+    ErrorMessage.Printf("Error parsing %.*s = %.*s%s", int(key.size()), key.data(), int(text.size()),
+                        text.data(), more);
+    return 0;
+}
+
+int SCtrlReadFSInt(std::string_view key, TextParser* parser, int32_t* isFight, Expr* expr,
+                   CharData* charData) {
+    const char* value = TPGetValue(parser, key);
+    return SCtrlParseFSInt(value, isFight, expr, charData) || SCtrlKeyFailed(key, value);
+}
+
+int SCtrlReadFSIntPair(std::string_view key, TextParser* parser, int32_t* isFight, Expr* expr1, Expr* expr2,
+                       CharData* charData) {
+    const char* value = TPGetValue(parser, key);
+    return SCtrlParseFSIntPair(value, isFight, expr1, expr2, charData) || SCtrlKeyFailed(key, value);
 }
 
 int ExprParseArgsList(const char* text, const char* format, CharData* charData, const char** end,
@@ -189,7 +218,9 @@ int SCtrlReadListArgs(std::string_view key, TextParser* parser, const char* form
     if (!text) return 0;
     const char* end = nullptr;
     int n = ExprParseArgsList(text, format, charData, &end, outputs, outputCount);
-    return n > 0 && end && *end == 0 ? n : -1;
+    if (n > 0 && end && *end == 0) return n;
+    SCtrlKeyFailed(key, text);
+    return -1;
 }
 
 int32_t SCtrlParsePosType(const char* text) {

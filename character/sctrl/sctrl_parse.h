@@ -36,6 +36,18 @@ int SCtrlReadIntExpr(std::string_view key, TextParser* parser, Expr* expr, CharD
 int SCtrlReadFloatExpr(std::string_view key, TextParser* parser, Expr* expr, CharData* charData,
                        float defaultValue);
 
+// The first line of a load failure at a key whose value does not read:
+// "Error parsing key = value", a long value cut short, into ErrorMessage.
+// Returns 0. The readers that take a key give it on their own.
+int SCtrlKeyFailed(std::string_view key, const char* value);
+
+// SCtrlParseFSInt and SCtrlParseFSIntPair over the key's value in the current
+// group (absent: 1, the outputs untouched).
+int SCtrlReadFSInt(std::string_view key, TextParser* parser, int32_t* isFight, Expr* expr,
+                   CharData* charData);
+int SCtrlReadFSIntPair(std::string_view key, TextParser* parser, int32_t* isFight, Expr* expr1, Expr* expr2,
+                       CharData* charData);
+
 // A comma-separated list of expressions, one format letter each (n any, i int,
 // f float), then optionally ":" and the characters that may end the list after
 // its last expression (otherwise only the end of the text may). An argument

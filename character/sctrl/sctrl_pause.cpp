@@ -48,14 +48,13 @@ int SCtrlSuperPauseParse(TextParser* parser, CharData* cd, SuperPauseSpec* s) {
     s->soundCommon = 1;
     ExprSetInt(&s->soundGroup, -1);
     ExprSetInt(&s->soundNumber, 0);
-    return SCtrlParseFSInt(TPGetValue(parser, "anim"), &s->animCommon, &s->anim, cd) &&
+    return SCtrlReadFSInt("anim", parser, &s->animCommon, &s->anim, cd) &&
            SCtrlReadList("pos", parser, "ff", cd, &s->posX, &s->posY) >= 0 &&
            SCtrlReadIntExpr("darken", parser, &s->darken, cd, 1) &&
            SCtrlReadFloatExpr("p2defmul", parser, &s->p2DefMul, cd, 0.0f) &&
            SCtrlReadIntExpr("poweradd", parser, &s->powerAdd, cd, 0) &&
            SCtrlReadIntExpr("unhittable", parser, &s->unhittable, cd, 1) &&
-           SCtrlParseFSIntPair(TPGetValue(parser, "sound"), &s->soundCommon, &s->soundGroup, &s->soundNumber,
-                               cd);
+           SCtrlReadFSIntPair("sound", parser, &s->soundCommon, &s->soundGroup, &s->soundNumber, cd);
 }
 
 void SCtrlPauseFree(PauseSpec* s) {

@@ -93,7 +93,7 @@ bool ReadEntrySettings(TextParser* parser, StateDef* def, CharData* charData) {
         int n = ExprParseArgs(velset, "ff:,", charData, &end, &def->velSetX, &def->velSetY);
         // Characters before 1.0 may write more than the two values.
         bool old = (charData ? charData->engineVersion : 0) < kVersion1_0;
-        if (n == 0 || (*end != 0 && !old)) return false;
+        if (n == 0 || (*end != 0 && !old)) return SCtrlKeyFailed("velset", velset);
     }
     return true;
 }

@@ -178,6 +178,9 @@ void GameInit(StartupArgs args, int32_t* menuMode) {
         ErrorMessage.Append("\nError reading data/zemra.cfg");
         FatalExit();
     }
+    // What a configuration that loaded leaves in the error text was logged or
+    // matters no more: a later report must not begin with it.
+    ErrorMessage.Clear();
     LogPrintf("OK\n");
 
     Settings& s = Game->settings;

@@ -128,7 +128,7 @@ uint8_t* PcxRead(MFstream* stream, int32_t* width, int32_t* height, int32_t* dep
     if (ParseHeader(h, &hdr)) {
         bytes = size_t(hdr.width) * size_t(hdr.height) * size_t(hdr.planes);
         int64_t available = fileSize - (start + kPcxHeaderSize);
-        if (bytes > kSprMaxPixelBytes || int64_t(bytes) > kPcxMaxExpansion * available + 4096) {
+        if (bytes > kSprMaxPixelBytes || int64_t(bytes) > kPcxMaxExpansion * available + kPcxSlackPixels) {
             PcxFail("PCX image is larger than its data.");
         } else if (!(pixels = static_cast<uint8_t*>(std::calloc(bytes, 1)))) {
             OutOfMemoryFlag = 1;

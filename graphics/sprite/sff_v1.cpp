@@ -48,8 +48,9 @@ struct PaletteChain {
     int32_t last = -1;
 };
 
-// The image is read from its own bytes only, so that neither its pixels nor
-// the search for its palette can reach into the subfiles after it.
+// The image is read from the bytes its length gives (cut at the end of the
+// file): its pixels are bounded by its own header, the search for its palette
+// by that length.
 uint8_t* ReadPcx(MFstream* stream, const Subfile& sf, Sprite* s, size_t* size, Palette* pal) {
     std::vector<uint8_t> copy;
     MFstream* view = nullptr;
@@ -74,13 +75,21 @@ uint8_t* ReadPcx(MFstream* stream, const Subfile& sf, Sprite* s, size_t* size, P
     return pixels;
 }
 
-// Reads the image of a subfile (the stream is at its data) into s.
-bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain* chain, Sprite* s) {
+// Reads the image of a subfile (the stream is at its data) into s, its pixels
+// paid from the budget.
+bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain* chain, int64_t* budget,
+               Sprite* s) {
     bool ask = chain->count == 0 || sf.samePalette == 0;
     Palette pal;
     size_t size = 0;
     auto* pixels = ReadPcx(stream, sf, s, &size, ask ? &pal : nullptr);
     if (!pixels) return false;
+    if (int64_t(size) > *budget) {
+        std::free(pixels);
+        if (ask && s->depth == 8) std::free(pal.colours);
+        return SffFail("Sprite file: its images decode to more pixels than a file of its size can hold.");
+    }
+    *budget -= int64_t(size);
     s->storage = kSprRaw;
     s->data = pixels;
     s->ownsData = 1;
@@ -164,7 +173,13 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
     }
     PaletteChain chain;
     int32_t loaded = 0;
-    int64_t imageBytes = 0;  // subfiles never share bytes: all images fit in the file
+    // A subfile's length tells a linked subfile (0) from an image, and no
+    // more: common writers count 768 bytes of palette they never wrote, so an
+    // image's bytes may run into the next subfile. What the images decode to
+    // is bounded instead, by what disjoint images of the file's size could
+    // hold (the PCX reader's bound per image, summed), so that images over the
+    // same bytes cannot multiply it.
+    int64_t decodeBudget = kPcxMaxExpansion * fileSize + kPcxSlackPixels * int64_t(count);
     bool ok = true;
     for (uint32_t i = 0; i < count && ok && !(list && loaded >= wanted); ++i) {
         Subfile sf;
@@ -190,11 +205,6 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
         // An image cut short by the end of the file keeps what is there.
         int64_t room = fileSize - here - kSubfileHeader;
         if (sf.length > room) sf.length = uint32_t(room);
-        imageBytes += sf.length;
-        if (imageBytes > fileSize) {
-            ok = SffFail("Sprite file: the image of subfile %u lies over another.", i);
-            break;
-        }
         // A subset that lists a link but not the sprite it names reads that
         // sprite's image for it; later links to that sprite share it.
         int64_t shared = -1;
@@ -214,7 +224,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
                 s.ownsRowTable = 0;
             } else if (shared < 0) {
                 continue;
-            } else if (!ReadImage(stream, set, image, &chain, &s)) {
+            } else if (!ReadImage(stream, set, image, &chain, &decodeBudget, &s)) {
                 SprFree(&s);
                 ErrorMessage.AppendPrintf("\nIn sprite %i,%i.", sf.group, sf.number);
                 ok = false;
@@ -222,7 +232,7 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
             }
             s.axisX = sf.axisX;
             s.axisY = sf.axisY;
-        } else if (!ReadImage(stream, set, sf, &chain, &s)) {
+        } else if (!ReadImage(stream, set, sf, &chain, &decodeBudget, &s)) {
             SprFree(&s);
             ErrorMessage.AppendPrintf("\nIn sprite %i,%i.", sf.group, sf.number);
             ok = false;

@@ -187,7 +187,9 @@ bool LoadVideo(TextParser* p, Settings* s) {
         } else if (v[0] == '1') {
             s->videoFlags |= kVideoFlagFullscreen;
         } else {
-            ErrorMessage.Printf("Unrecognised fullscreen option: %s.", v);  // reported, not fatal
+            // Not fatal: the status log tells it.
+            ErrorMessage.Printf("Unrecognised fullscreen option: %.60s (%s [Video]).", v, kConfigPath);
+            LogPrintf("%s ", ErrorMessage.c_str());
         }
     }
     if (const char* v = TPGetValue(p, "rendermode")) {

@@ -1,6 +1,7 @@
 // Sound files: SND archives of WAV files, single WAV files, and the cleaned
 // copy of a WAV that the mixer would not take.
 #include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/core/error_state.h"
 #include "services/core/util.h"
 #include "services/sound/sound.h"
 #include "services/sound/sound_mixer.h"
@@ -54,6 +56,21 @@ MFstream* MemoryCopy(std::string_view bytes) {
 // Frees a table that was never handed out, so none of its chunks can be on a
 // channel. Unlike SndTableFree it leaves the channel table alone: archives
 // also load on the pre-caching thread while the main thread plays sounds.
+// Fails a sound-file load: the reason goes to ErrorMessage, false comes back.
+bool SndFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool SndFail(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    ErrorMessage.VPrintf(format, ap);
+    va_end(ap);
+    return false;
+}
+
+bool SndOutOfMemory() {
+    OutOfMemoryFlag = 1;
+    return SndFail("Out of memory loading sounds.");
+}
+
 void FreeUnsharedTable(SndTable* table) {
     if (!table) return;
     Pool<SndSample>* pool = table->pool;
@@ -127,16 +144,29 @@ SndTable* SndLoadSnd(MFstream* stream) {
     if (!stream) return nullptr;
     int64_t start = MFtell(stream);
     int64_t total = MFsize(stream);
-    if (start < 0 || total < start) return nullptr;
+    if (start < 0 || total < start) {
+        SndFail("Sound file: cannot be read.");
+        return nullptr;
+    }
     const int64_t size = total - start;  // the archive runs from start to the end of the stream
 
     unsigned char header[kSndHeaderSize];
-    if (MFread(header, 1, sizeof header, stream) != int64_t(sizeof header)) return nullptr;
-    if (memcmp(header, "VorclastSnd", 12) != 0) return nullptr;
+    if (MFread(header, 1, sizeof header, stream) != int64_t(sizeof header)) {
+        SndFail("Sound file is too short.");
+        return nullptr;
+    }
+    if (memcmp(header, "VorclastSnd", 12) != 0) {
+        SndFail("Not a sound file.");
+        return nullptr;
+    }
     const int64_t count = LeU32(header + 16);
     int64_t offset = LeU32(header + 20);
     // Every sound needs at least its subfile header after the archive header.
-    if (count > (size - kSndHeaderSize) / kSndSubfileHeaderSize) return nullptr;
+    if (count > (size - kSndHeaderSize) / kSndSubfileHeaderSize) {
+        SndFail("Sound file claims %lld sounds, more than its %lld bytes can hold.", (long long)count,
+                (long long)size);
+        return nullptr;
+    }
 
     // A chain that leads back to a sound already read would load it again in
     // place of the ones it skips: every offset may be visited once.
@@ -144,27 +174,44 @@ SndTable* SndLoadSnd(MFstream* stream) {
     try {
         visited.assign(size_t(size), false);
     } catch (const std::bad_alloc&) {
+        SndOutOfMemory();
         return nullptr;
     }
     SndTable* table = SndTableCreate(int32_t(count));
-    if (!table) return nullptr;
+    if (!table) {
+        SndOutOfMemory();
+        return nullptr;
+    }
     bool ok = true;
     // Subfiles never share bytes, so together they fit behind the header.
     int64_t subfileBytes = 0;
     for (int64_t i = 0; ok && i < count; ++i) {
         unsigned char sub[kSndSubfileHeaderSize];
-        ok = offset <= size - kSndSubfileHeaderSize && !visited[size_t(offset)] &&
-             MFseek(stream, start + offset, 0) == 0 &&
-             MFread(sub, 1, sizeof sub, stream) == int64_t(sizeof sub);
-        if (!ok) break;
+        const bool inFile = offset <= size - kSndSubfileHeaderSize;
+        if (inFile && visited[size_t(offset)]) {
+            ok =
+                SndFail("Sound file: sound %lld leads back to offset %lld.", (long long)i, (long long)offset);
+            break;
+        }
+        if (!inFile || MFseek(stream, start + offset, 0) != 0 ||
+            MFread(sub, 1, sizeof sub, stream) != int64_t(sizeof sub)) {
+            ok = SndFail("Sound file: cannot read sound %lld at offset %lld.", (long long)i,
+                         (long long)offset);
+            break;
+        }
         visited[size_t(offset)] = true;
         const int64_t next = LeU32(sub);
         const int64_t length = LeU32(sub + 4);
         const auto group = int32_t(LeU32(sub + 8));
         const auto number = int32_t(LeU32(sub + 12));
         subfileBytes += kSndSubfileHeaderSize + length;
-        if (length > size - offset - kSndSubfileHeaderSize || subfileBytes > size - kSndHeaderSize) {
-            ok = false;
+        if (length > size - offset - kSndSubfileHeaderSize) {
+            ok = SndFail("Sound file: sound %lld (%i,%i) runs past the end of the file.", (long long)i, group,
+                         number);
+            break;
+        }
+        if (subfileBytes > size - kSndHeaderSize) {
+            ok = SndFail("Sound file: sound %lld (%i,%i) lies over another.", (long long)i, group, number);
             break;
         }
         // A memory archive already holds the bytes: the WAV is read in place
@@ -180,11 +227,19 @@ SndTable* SndLoadSnd(MFstream* stream) {
                 free(buf);
             }
         }
-        Mix_Chunk* chunk = wav ? SndLoadWavChunk(wav) : nullptr;
+        if (!wav) {
+            ok = SndFail("Sound file: cannot read sound %i,%i.", group, number);
+            break;
+        }
+        Mix_Chunk* chunk = SndLoadWavChunk(wav);
         MFclose(wav);
-        if (!chunk || !SndTableAdd(table, group, number, chunk)) {
-            if (chunk) SndMixer.freeChunk(chunk);
-            ok = false;
+        if (!chunk) {
+            ok = SndFail("Sound file: sound %i,%i is not a WAV file the mixer can play.", group, number);
+            break;
+        }
+        if (!SndTableAdd(table, group, number, chunk)) {
+            SndMixer.freeChunk(chunk);
+            ok = SndFail("Sound file: cannot add sound %i,%i.", group, number);
             break;
         }
         offset = next;

@@ -24,9 +24,11 @@
 #include "services/core/text_ring.h"
 #include "services/sound/sound.h"
 #include "tests/support/ai_hint_file.h"
+#include "tests/support/snd_file.h"
 #include "tests/support/sprite_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_character.h"
+#include "tests/support/wav_file.h"
 
 namespace {
 
@@ -201,11 +203,19 @@ TEST_F(CharLoadTest, EachStepFailsWithItsMessage) {
         {"no Info", edit(kTestCharDef, "[Info]", "[About]"), "Can't access Info"},
         {"no name", edit(kTestCharDef, "name = \"TestChar\"", ""), "Cannot find parameter: name"},
         {"no Files", edit(kTestCharDef, "[Files]", "[Names]"), "Can't access Files"},
-        // Required keys missing: no message of their own.
-        {"no cmd key", edit(kTestCharDef, "cmd = testchar.cmd", ""), ""},
-        {"no cns key", edit(kTestCharDef, "cns = testchar.cns", ""), ""},
-        {"no sprite key", edit(kTestCharDef, "sprite = testchar.sff", ""), ""},
-        {"empty anim key", edit(kTestCharDef, "anim = testchar.air", "anim ="), ""},
+        // Required keys missing or empty.
+        {"no cmd key", edit(kTestCharDef, "cmd = testchar.cmd", ""), "Missing cmd specification in [Files]"},
+        {"empty cmd key", edit(kTestCharDef, "cmd = testchar.cmd", "cmd ="),
+         "Missing cmd specification in [Files]"},
+        {"no cns key", edit(kTestCharDef, "cns = testchar.cns", ""), "Missing cns specification in [Files]"},
+        {"empty cns key", edit(kTestCharDef, "cns = testchar.cns", "cns = \"\""),
+         "Missing cns specification in [Files]"},
+        {"no sprite key", edit(kTestCharDef, "sprite = testchar.sff", ""),
+         "Missing sprite specification in [Files]"},
+        {"empty sprite key", edit(kTestCharDef, "sprite = testchar.sff", "sprite = "),
+         "Missing sprite specification in [Files]"},
+        {"empty anim key", edit(kTestCharDef, "anim = testchar.air", "anim ="),
+         "Missing anim specification in [Files]"},
         {"cmd missing", remove("testchar.cmd"), "Can't read file testchar.cmd"},
         {"cmd without commands",
          [](std::vector<CharFile>* f) {
@@ -225,7 +235,17 @@ TEST_F(CharLoadTest, EachStepFailsWithItsMessage) {
         {"air missing", remove("testchar.air"), "\nCould not open file: testchar.air"},
         {"snd missing", remove("testchar.snd"), "\nCould not open file: testchar.snd"},
         {"snd broken", [](std::vector<CharFile>* f) { SetCharFile(f, "testchar.snd", "not a sound file"); },
-         "Can't load testchar.snd"},
+         "Sound file is too short.\nCan't load testchar.snd"},
+        {"snd chain that loops",
+         [](std::vector<CharFile>* f) {
+             std::string snd = SndArchive({{1, 0, WavOfMs(5)}, {1, 1, WavOfMs(5)}});
+             snd.replace(512, 4, std::string("\0\2\0\0", 4));
+             SetCharFile(f, "testchar.snd", snd);
+         },
+         "Sound file: sound 1 leads back to offset 512.\nCan't load testchar.snd"},
+        {"sff broken",
+         [](std::vector<CharFile>* f) { SetCharFile(f, "testchar.sff", std::string(600, 'x')); },
+         "Not a sprite file.\nCan't load testchar.sff"},
         {"pal missing", remove("pal3.act"), "Can't open pal3.act"},
         {"pal short", [](std::vector<CharFile>* f) { SetCharFile(f, "pal2.act", std::string(300, 'x')); },
          "Can't load pal2.act"},

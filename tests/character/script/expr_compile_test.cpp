@@ -232,7 +232,13 @@ TEST_F(ExprCompileTest, ElementLimit) {
     EXPECT_EQ(ExprCompile(sum(64).c_str(), &e, &cd_, nullptr, 0), 1);  // 127 elements
     EXPECT_EQ(e.count, 127);
     ExprFree(&e);
-    EXPECT_EQ(ExprCompile((sum(64) + "+time").c_str(), &e, &cd_, nullptr, 0), 0);  // 129
+    for (const std::string& text :
+         {sum(65), sum(64) + "+time", "var(" + sum(65) + ")", "-(" + sum(65) + ")"}) {
+        SCOPED_TRACE(text);
+        LibraryErrorMessage.Clear();
+        EXPECT_EQ(ExprCompile(text.c_str(), &e, &cd_, nullptr, 0), 0);
+        EXPECT_STREQ(LibraryErrorMessage.c_str(), "Expression too long: more than 128 elements");
+    }
     std::string withTrigger = sum(63) + "+var(1)";  // 125 + index + trigger + "+" = 128
     EXPECT_EQ(ExprCompile(withTrigger.c_str(), &e, &cd_, nullptr, 0), 1);
     EXPECT_EQ(e.count, 128);
@@ -240,7 +246,7 @@ TEST_F(ExprCompileTest, ElementLimit) {
     // A trigger whose elements do not fit.
     std::string over = sum(63) + "+ifelse(1,2,3)";
     EXPECT_EQ(ExprCompile(over.c_str(), &e, &cd_, nullptr, 0), 0);
-    EXPECT_STREQ(LibraryErrorMessage.c_str(), "Overabundance.");
+    EXPECT_STREQ(LibraryErrorMessage.c_str(), "Expression too long: more than 128 elements");
 }
 
 TEST_F(ExprCompileTest, NestingDepthIsCapped) {
@@ -299,30 +305,33 @@ TEST_F(ExprCompileTest, ScanOpAndStrengths) {
     }
 }
 
-TEST_F(ExprCompileTest, OperatorStackLimitIsFatal) {
+// More pending operators than the stack holds fail the compile, so that the
+// loader can say where, on the main thread as on a loading thread.
+TEST_F(ExprCompileTest, OperatorStackLimitFailsTheCompile) {
     std::string ok = std::string(64, '!') + "1";
     Expr e{};
     EXPECT_EQ(ExprCompile(ok.c_str(), &e, &cd_, nullptr, 0), 1);
     ExprFree(&e);
-    std::string over = std::string(65, '!') + "1";
-    EXPECT_EXIT(ExprCompile(over.c_str(), &e, &cd_, nullptr, 0), ::testing::ExitedWithCode(1),
-                "Parser stack overflow error");
-}
-
-TEST_F(ExprCompileTest, OperatorStackLimitOnALoadingThreadIsDeferred) {
-    std::string over = std::string(65, '~') + "1";
-    int result = -1;
-    std::thread loader([&] {
-        Expr e{};
-        result = ExprCompile(over.c_str(), &e, &cd_, nullptr, 0);
-    });
-    loader.join();
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(ScriptLoadFatalPending(), 1);
-    EXPECT_EXIT(ScriptLoadFatalRaise(), ::testing::ExitedWithCode(1), "Parser stack overflow error");
-    ScriptLoadFatalClear();
-    EXPECT_EQ(ScriptLoadFatalPending(), 0);
-    ScriptLoadFatalRaise();  // nothing pending: returns
+    for (const std::string& over : {std::string(65, '!') + "1", std::string(65, '~') + "1"}) {
+        for (bool onThread : {false, true}) {
+            SCOPED_TRACE(over + (onThread ? " on a loading thread" : ""));
+            int result = -1;
+            auto compile = [&] {
+                LibraryErrorMessage.Clear();
+                result = ExprCompile(over.c_str(), &e, &cd_, nullptr, 0);
+                EXPECT_STREQ(LibraryErrorMessage.c_str(),
+                             "Parser stack overflow error: more than 64 operators pending");
+            };
+            if (onThread) {
+                std::thread(compile).join();
+            } else {
+                compile();
+            }
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(e.count, 0);
+            EXPECT_EQ(ScriptLoadFatalPending(), 0);
+        }
+    }
 }
 
 TEST_F(ExprCompileTest, ScaleAndHalve) {

@@ -144,7 +144,7 @@ TEST_F(SCtrlCompileTest, TypeFailures) {
         {"type = NoSuchThing\n", "Not a valid elem type: nosuchthing"},
         {"", ""},                      // no type key: no message of its own
         {"type = ChangeState\n", ""},  // value is required
-        {"type = ChangeState\nvalue = 1\nctrl = 1.5\n", ""},
+        {"type = ChangeState\nvalue = 1\nctrl = 1.5\n", "Error parsing ctrl = 1.5"},
     };
     for (const auto& c : cases) {
         ErrorMessage.Clear();

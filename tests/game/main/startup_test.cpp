@@ -338,6 +338,19 @@ TEST_F(GameMainTest, TheMatchLogStartsEmptyAndOneThatCannotBeMadeIsReported) {
     EXPECT_NE(Log().find("Successful program termination.\n"), std::string::npos);
 }
 
+TEST_F(GameMainTest, AConfigurationValueReadPastIsLoggedAndLeftOutOfLaterReports) {
+    std::string config = MinimalConfigText();
+    config.replace(config.find("[Video]\n"), 8, "[Video]\nfullscreen = yes\n");
+    WriteConfig(config);
+    ErrorMessage.Clear();
+    ASSERT_EQ(Run({"-nosound", "-nojoy"}), 0);
+    EXPECT_NE(Log().find("Reading configuration file...Unrecognised fullscreen option: yes (data/zemra.cfg "
+                         "[Video]). OK\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_STREQ(ErrorMessage.c_str(), "");
+}
+
 TEST_F(GameMainTest, AFailedStartEndsWithTheReason) {
     // The help ends the program before anything starts.
     EXPECT_EXIT(

@@ -1,6 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphics/sprite/sprite_file.h"
 #include "services/config/settings.h"
@@ -270,6 +273,120 @@ TEST(SffV1, SubfileLeadingBackToItselfFails) {
         EXPECT_EQ(SffLoadBytes(bytes, subset ? list : nullptr), nullptr) << subset;
         EXPECT_STREQ(ErrorMessage.c_str(), "Sprite file: subfile 1 leads back to offset 512.") << subset;
     }
+}
+
+// Where each subfile the writer laid out begins.
+std::vector<size_t> SubfileOffsets(const std::vector<SffV1Subfile>& files) {
+    std::vector<size_t> at;
+    size_t offset = 512;
+    for (const SffV1Subfile& f : files) {
+        at.push_back(offset);
+        offset += 32 + f.image.size();
+    }
+    return at;
+}
+
+// The same file with every image length counting 768 bytes more than the
+// image holds, as a common writer leaves them.
+std::string WithLongLengths(const std::vector<SffV1Subfile>& files) {
+    std::string bytes = SffV1Write(files);
+    std::vector<size_t> at = SubfileOffsets(files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].image.empty()) PutLe32(&bytes, at[i] + 4, uint32_t(files[i].image.size() + 768));
+    }
+    return bytes;
+}
+
+void ExpectSameSprites(SpriteSet* want, SpriteSet* got) {
+    ASSERT_NE(want, nullptr);
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->sprites->usedCount, want->sprites->usedCount);
+    for (int32_t slot = 0; slot < want->sprites->capacity; ++slot) {
+        Sprite* w = SprSetSpriteAt(want, slot);
+        if (!w) continue;
+        const PoolSlot& key = want->sprites->Slot(slot);
+        SCOPED_TRACE(testing::Message() << "sprite " << key.tag << "," << key.key);
+        Sprite* g = SprSetFindSprite(got, key.tag, key.key);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(SpritePixels(got, key.tag, key.key), SpritePixels(want, key.tag, key.key));
+        EXPECT_EQ(g->axisX, w->axisX);
+        EXPECT_EQ(g->axisY, w->axisY);
+        EXPECT_EQ(g->paletteSlot, w->paletteSlot);
+    }
+    const int32_t palettes = want->palettes ? want->palettes->usedCount : 0;
+    ASSERT_EQ(got->palettes ? got->palettes->usedCount : 0, palettes);
+    for (int32_t slot = 0; slot < palettes; ++slot) {
+        const Palette* w = SprSetPaletteAt(want, slot);
+        const Palette* g = SprSetPaletteAt(got, slot);
+        ASSERT_TRUE(w && g) << slot;
+        ASSERT_EQ(g->count, w->count) << slot;
+        EXPECT_EQ(std::memcmp(g->colours, w->colours, size_t(w->count) * 4), 0) << slot;
+    }
+}
+
+TEST(SffV1, LengthsThatRunIntoTheNextSubfileLoadTheSameImages) {
+    // Two images with palettes, one linked, one sharing the palette without
+    // bringing one, and a last image whose length runs past the end.
+    std::vector<SffV1Subfile> files = Subfiles();
+    files.push_back({3, 0, 1, 2, PcxWrite8(2, 3, Picture(2, 3, 4)), 0, true});
+    const std::string exact = SffV1Write(files);
+    const std::string counted = WithLongLengths(files);
+    ASSERT_EQ(counted.size(), exact.size());
+    const SprListEntry list[] = {{1, 0}, {0, 1}, {3, 0}, {-1, 0}};
+    for (const SprListEntry* subset : {static_cast<const SprListEntry*>(nullptr), list}) {
+        SCOPED_TRACE(subset ? "subset" : "whole file");
+        SpriteSet* want = SffLoadBytes(exact, subset);
+        ErrorMessage.Clear();
+        SpriteSet* got = SffLoadBytes(counted, subset);
+        EXPECT_STREQ(ErrorMessage.c_str(), "");
+        ExpectSameSprites(want, got);
+        SprSetFree(want);
+        SprSetFree(got);
+    }
+
+    // Cut inside the header of the fourth subfile, or led back to the first,
+    // the file still fails.
+    const std::vector<size_t> at = SubfileOffsets(files);
+    ErrorMessage.Clear();
+    EXPECT_EQ(SffLoadBytes(counted.substr(0, at[3] + 20)), nullptr);
+    EXPECT_EQ(std::string(ErrorMessage.c_str()),
+              "Sprite file: cannot read subfile 3 at offset " + std::to_string(at[3]) + ".");
+    std::string looped = counted;
+    PutLe32(&looped, at[2], 512);
+    ErrorMessage.Clear();
+    EXPECT_EQ(SffLoadBytes(looped), nullptr);
+    EXPECT_STREQ(ErrorMessage.c_str(), "Sprite file: subfile 3 leads back to offset 512.");
+}
+
+TEST(SffV1, ImagesOverTheSameBytesDecodeNoMoreThanTheFileCouldHold) {
+    // Sixty-four subfiles that hold only a PCX header each, every length
+    // reaching to the end of the file, where runs of one byte follow: each
+    // image may claim as many pixels as those runs can give, but not all of
+    // them together.
+    const int kImages = 64;
+    const std::string runs = [] {
+        std::string r;
+        for (int i = 0; i < 16384; ++i) r += "\xFF\x01";
+        return r;
+    }();
+    const int height = int(31 * runs.size() / 1024);
+    const std::string header =
+        PcxWrite8(1024, height, Pixels(size_t(1024) * size_t(height), 1)).substr(0, 128);
+    std::vector<SffV1Subfile> files;
+    for (int16_t n = 0; n < kImages; ++n) files.push_back({0, n, 0, 0, header});
+    std::string bytes = SffV1Write(files) + runs;
+    const std::vector<size_t> at = SubfileOffsets(files);
+    for (size_t offset : at) PutLe32(&bytes, offset + 4, uint32_t(bytes.size() - offset - 32));
+    // One such image alone loads.
+    std::string one = bytes;
+    PutLe32(&one, 20, 1);
+    SpriteSet* set = SffLoadBytes(one);
+    ASSERT_NE(set, nullptr) << ErrorMessage.c_str();
+    EXPECT_EQ(SprSetFindSprite(set, 0, 0)->height, height);
+    SprSetFree(set);
+    ErrorMessage.Clear();
+    EXPECT_EQ(SffLoadBytes(bytes), nullptr);
+    EXPECT_THAT(ErrorMessage.c_str(), testing::StartsWith("Sprite file: its images decode to more pixels"));
 }
 
 struct SffOpenTest : TempDirTest {

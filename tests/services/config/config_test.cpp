@@ -282,7 +282,7 @@ TEST_F(ConfigTest, ValuesAreClampedAndInterpreted) {
 
 TEST_F(ConfigTest, UnknownFullscreenValueIsReportedButNotFatal) {
     ASSERT_EQ(LoadWith("Video", "fullscreen = yes\n"), 1);
-    EXPECT_STREQ(ErrorMessage.c_str(), "Unrecognised fullscreen option: yes.");
+    EXPECT_STREQ(ErrorMessage.c_str(), "Unrecognised fullscreen option: yes (data/zemra.cfg [Video]).");
     EXPECT_EQ(S().videoFlags & kVideoFlagFullscreen, 0);
 }
 

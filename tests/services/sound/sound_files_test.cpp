@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/config/settings.h"
+#include "services/core/error_state.h"
 #include "services/sound/sound.h"
 #include "services/text/stream.h"
 #include "tests/support/mixer_spy.h"
@@ -247,30 +248,42 @@ TEST_F(SoundFiles, BrokenArchivesFailWhole) {
     std::string selfFirst = good;
     selfFirst.replace(512, 4, std::string("\0\2\0\0", 4));
 
+    // Each says why, as the sprite files do.
     struct {
         const char* what;
         std::string bytes;
+        const char* message;
     } cases[] = {
-        {"bad signature", SndArchive(three, badSig)},
-        {"signature without its zero", SndArchive(three, longSig)},
-        {"short header", good.substr(0, 300)},
-        {"header only", good.substr(0, 511)},
-        {"count larger than the sounds present", SndArchive(three, moreThanPresent)},
-        {"count that cannot fit", SndArchive(three, impossibleCount)},
-        {"count one more than can fit", SndArchive(three, justTooMany)},
-        {"length past the end", SndArchive(longLast)},
-        {"length of 4 GB", SndArchive(hugeLength)},
-        {"third sound unreadable", SndArchive(badThird)},
-        {"first offset past the end", farOffset},
-        {"empty WAV", zeroLength},
-        {"truncated archive", good.substr(0, good.size() - 7)},
-        {"subfile chain that loops", looped},
-        {"first sound leads back to itself", selfFirst},
+        {"bad signature", SndArchive(three, badSig), "Not a sound file."},
+        {"signature without its zero", SndArchive(three, longSig), "Not a sound file."},
+        {"short header", good.substr(0, 300), "Sound file is too short."},
+        {"header only", good.substr(0, 511), "Sound file is too short."},
+        {"count larger than the sounds present", SndArchive(three, moreThanPresent),
+         "Sound file: cannot read sound 3 at offset 1352."},
+        {"count that cannot fit", SndArchive(three, impossibleCount),
+         "Sound file claims 4294967295 sounds, more than its 1352 bytes can hold."},
+        {"count one more than can fit", SndArchive(three, justTooMany),
+         "Sound file claims 53 sounds, more than its 1352 bytes can hold."},
+        {"length past the end", SndArchive(longLast),
+         "Sound file: sound 2 (1,3) runs past the end of the file."},
+        {"length of 4 GB", SndArchive(hugeLength),
+         "Sound file: sound 0 (1,1) runs past the end of the file."},
+        {"third sound unreadable", SndArchive(badThird),
+         "Sound file: sound 1,3 is not a WAV file the mixer can play."},
+        {"first offset past the end", farOffset,
+         "Sound file: sound 0 (1075789855,1075789855) runs past the end of the file."},
+        {"empty WAV", zeroLength, "Sound file: sound 1,1 is not a WAV file the mixer can play."},
+        {"truncated archive", good.substr(0, good.size() - 7),
+         "Sound file: sound 2 (1,3) runs past the end of the file."},
+        {"subfile chain that loops", looped, "Sound file: sound 1 leads back to offset 512."},
+        {"first sound leads back to itself", selfFirst, "Sound file: sound 1 leads back to offset 512."},
     };
     for (const auto& c : cases) {
         MixerSpy spy;
         MemStream m(c.bytes);
+        ErrorMessage.Clear();
         EXPECT_EQ(SndLoadSnd(m.s), nullptr) << c.what;
+        EXPECT_STREQ(ErrorMessage.c_str(), c.message) << c.what;
         // Whatever loaded before the failure is freed again.
         EXPECT_EQ(spy.Of("free").size(), spy.loadedBytes.size()) << c.what;
     }
