@@ -288,7 +288,8 @@ TEST_F(MarkupTest, LongLinesArePrintedInPiecesAndTheInfoTextEndsWithItsPrompt) {
     EXPECT_EQ(got[2].text.size(), 80u);
     const std::string info = MenuInfoText();
     EXPECT_EQ(info.rfind("[big]Zemra version 1.00 RC7 (2010.03.20) ", 0), 0u);
-    EXPECT_NE(info.find("\n[big][col=192,192,192]"), std::string::npos);
+    EXPECT_NE(info.find("(2010.03.20) \n\n[big][col=192,192,192]"), std::string::npos)
+        << "the notice starts with a blank line";
     EXPECT_EQ(info.substr(info.size() - 21), "Press F1 to continue.");
 }
 
