@@ -274,6 +274,41 @@ int32_t ArcadeAdvance() {
     return order.progress == order.length ? 0 : 1;
 }
 
+bool TeamHasFighter(const Team& team) {
+    const CharTable* table = Game->charTable;
+    for (int32_t l = 0; l < team.lineupCount && l < kTeamLineups; ++l) {
+        const Lineup& lineup = team.lineups[l];
+        for (int32_t i = 0; i < lineup.memberCount && i < kLineupMembers; ++i) {
+            const int32_t c = lineup.members[i].charIndex;
+            if (table && c >= 0 && c < table->count) return true;
+        }
+    }
+    return false;
+}
+
+// A match of the menus is fought by both sides: an arcade order without
+// entries left (a select file without arcade.maxmatches, or only zeros) has
+// no opponents to give, and the fight would go on against nobody. The run
+// ends instead, with the reason in the log. A quick match may name one side
+// only.
+bool BothSidesFight(int32_t menuMode) {
+    FightVars& f = F();
+    if (!menuMode) return true;
+    if (f.arcadeSide != 0 && ArcadeMatchOpponentCount() < 1) {
+        LogPrintf("No opponents left in the arcade order: the run ends\n");
+        return false;
+    }
+    for (int32_t t = 0; t < 2; ++t) {
+        // The arcade opponents are placed from the order as the match starts.
+        if (f.arcadeSide != 0 && t == 2 - f.arcadeSide) continue;
+        if (!TeamHasFighter(f.teams[t])) {
+            LogPrintf("Team %i has no fighter: the run ends\n", int(t + 1));
+            return false;
+        }
+    }
+    return true;
+}
+
 // The matches of one run, each with its stage, VS screen and victory
 // screen, until the run is over. 0 when the select screen a continue
 // returned to was left (straight back to the title), else 1.
@@ -284,6 +319,7 @@ int32_t RunMatches(int32_t menuMode, int32_t item, int32_t player, int32_t* resu
     const bool vsScreen = menuMode && !(demo && motif && !motif->demo.vsScreenEnabled);
     bool nextMatch = true;
     while (nextMatch) {
+        if (!BothSidesFight(menuMode)) return 1;
         ++f.round.matchNo;
         ++f.round.totalMatches;
         f.stageMusicOverride.clear();

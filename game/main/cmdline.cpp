@@ -46,6 +46,12 @@ std::string Cut(const char* text, size_t max) {
     CmdlineHelp(kCmdlineExitUsage);
 }
 
+// A known option letter used wrongly, or a value missing: the help alone
+// says how it is written.
+[[noreturn]] void Misused() {
+    CmdlineHelp(kCmdlineExitUsage);
+}
+
 [[noreturn]] void InvalidOption(const char* arg) {
     Malformed("Error: Invalid option %s%s\n\n", arg);
 }
@@ -191,10 +197,10 @@ void CmdlineParse(StartupArgs* args, int argc, char** argv) {
                 takesValue = false;  // accepted and ignored
                 break;
             case 'p':
-                if (!PlayerOption(word, &what, &player)) InvalidOption(arg);
+                if (!PlayerOption(word, &what, &player)) Misused();
                 break;
             case 'l':
-                if (word != "log") InvalidOption(arg);
+                if (word != "log") Misused();
                 what = Takes::kLog;
                 break;
             case 'n':
@@ -206,11 +212,11 @@ void CmdlineParse(StartupArgs* args, int argc, char** argv) {
                 } else if (word == "nojoy") {
                     args->noJoy = 1;
                 } else {
-                    InvalidOption(arg);
+                    Misused();
                 }
                 break;
             case 'a':
-                if (word != "ailevel") InvalidOption(arg);
+                if (word != "ailevel") Misused();
                 what = Takes::kAiLevel;
                 break;
             case 'r':
@@ -219,7 +225,7 @@ void CmdlineParse(StartupArgs* args, int argc, char** argv) {
                 } else if (word == "rounds") {
                     what = Takes::kRounds;
                 } else {
-                    InvalidOption(arg);
+                    Misused();
                 }
                 break;
             case 's':
@@ -237,14 +243,14 @@ void CmdlineParse(StartupArgs* args, int argc, char** argv) {
                 } else if (word == "seed") {
                     what = Takes::kSeed;
                 } else {
-                    InvalidOption(arg);
+                    Misused();
                 }
                 break;
             default:
                 InvalidOption(arg);
         }
         if (!takesValue) continue;
-        if (i + 1 >= argc) Malformed("Error: Option %s needs a value%s\n\n", arg);
+        if (i + 1 >= argc) Misused();
         Apply(args, what, player, arg, argv[++i]);
     }
 }

@@ -89,7 +89,6 @@ void InitSound(const StartupArgs& args) {
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !SndInit(s.wavChannels)) {
         s.sound = 0;
-        LogPrintf("(%s) ", SDL_GetError());
         LogAndPrint("Could not initialize sound mixer.\n");
         return;
     }

@@ -380,7 +380,7 @@ std::string MenuInfoText() {
     std::snprintf(version, sizeof version, "%i.%i%i%s (%i.%02i.%02i) ", 1, 0, 0, kRelease, 2010, 3, 20);
     text += version;
     text +=
-        "\n"
+        "\n\n"
         "[big][col=192,192,192]This is a preview release,\n"
         "not the final one: expect rough edges.\n"
         "\n"

@@ -9,6 +9,7 @@
 #include "game/fight/rand.h"
 #include "game/fight/team.h"
 #include "game/screens/select_file.h"
+#include "services/core/error.h"
 #include "services/core/gamevars.h"
 
 namespace {
@@ -119,6 +120,10 @@ void ArcadeBuildOrder() {
     if (!sv || !team) return;
     const bool single = team->lineupCount == 1 && team->lineups[0].teamMode == kTeamModeSingle;
     ArcadeShuffleOrder(&sv->arcade, team->teamSize, single ? sv->arcadeMaxMatches : sv->teamMaxMatches);
+    if (sv->arcade.length == 0) {
+        LogPrintf("The arcade order is empty: the select file's %s gives no matches to its characters\n",
+                  single ? "arcade.maxmatches" : "team.maxmatches");
+    }
 }
 
 int32_t ArcadeMatchOpponentCount() {

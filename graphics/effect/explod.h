@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,12 @@ struct Explod {
     int32_t colourR;
     int32_t colourG;
     int32_t colourB;
-    std::string text;          // at most kExplodTextMax characters
-    const char* textOverride;  // printed instead of the text when set; owned elsewhere
-    int32_t windowX1;          // clip window; no window while windowY2 is -1
+    std::string text;  // at most kExplodTextMax characters
+    // Printed instead of the text when set. A copy of its own, taken at every
+    // show: the texts that screens format for an element live no longer than
+    // the call that shows it, while the explod is drawn on later frames.
+    std::optional<std::string> textOverride;
+    int32_t windowX1;  // clip window; no window while windowY2 is -1
     int32_t windowX2;
     int32_t windowY1;
     int32_t windowY2;

@@ -59,7 +59,7 @@ void DrawKind(Explod* e, float x, float y) {
         case kExplodText: {
             const int32_t wrap = FontWrapMode;
             FontWrapMode = e->textWrap;
-            FontPrint(e->textOverride ? e->textOverride : e->text.c_str(), e->font, x, y, e->scaleX,
+            FontPrint(e->textOverride ? e->textOverride->c_str() : e->text.c_str(), e->font, x, y, e->scaleX,
                       e->scaleY, e->align, e->bank, e->colourR, e->colourG, e->colourB);
             FontWrapMode = wrap;
             break;

@@ -70,10 +70,8 @@ int32_t NewExplod(ExplodPool* pool, const MotifElem* el, SpriteSet* sprites, Act
             const int32_t n = el->firstValue;
             if (!fonts || n < 0 || n >= kMotifElemFontCount || !fonts[n]) return -1;
             if (el->text.empty() && !el->textOverride) return -1;
-            int32_t index = ExplodNewText(pool, el->text.c_str(), fonts[n], el->secondValue, el->alignment,
-                                          el->r, el->g, el->b);
-            if (index >= 0) pool->explods[size_t(index)].textOverride = el->textOverride;
-            return index;
+            return ExplodNewText(pool, el->text.c_str(), fonts[n], el->secondValue, el->alignment, el->r,
+                                 el->g, el->b);
         }
         default:
             return -1;
@@ -149,6 +147,14 @@ int32_t MotifElemSpawn(ExplodPool* pool, const MotifElem* element, SpriteSet* sp
     e.windowY1 = element->windowY1;
     e.windowY2 = element->windowY2;
     e.textWrap = element->textWrap;
+    // The text to print is the one of this show, kept by the explod itself.
+    if (e.kind == kExplodText) {
+        if (element->textOverride) {
+            e.textOverride = element->textOverride;
+        } else {
+            e.textOverride.reset();
+        }
+    }
     if (made) {
         int32_t time = element->displayTime;
         if (time == kMotifElemDisplayTimeUnset) {

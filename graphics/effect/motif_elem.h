@@ -44,7 +44,7 @@ struct MotifElem {
     float xScale;
     float yScale;
     std::string text;          // at most kMotifElemTextMax characters
-    const char* textOverride;  // replaces the text when set; owned elsewhere
+    const char* textOverride;  // replaces the text when set; copied by every show
     int32_t windowX1;          // all -1: no window
     int32_t windowX2;
     int32_t windowY1;

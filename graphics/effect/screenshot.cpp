@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/render/gl_texture.h"
 #include "graphics/render/render_target.h"
 #include "platform/write_file.h"
 #include "services/core/error.h"
@@ -122,8 +123,15 @@ void GfxScreenshot() {
     SDL_Surface* rgba =
         SDL_CreateRGBSurface(0, frame->w, frame->h, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (!rgba) return;
-    // Every copied pixel comes out opaque: the frame buffer has no alpha.
-    SDL_BlitSurface(frame, nullptr, rgba, nullptr);
+    // The colours the screen shows, in both render modes: each channel's bits
+    // at the top and its low bits zero (an SDL blit would fill them), every
+    // pixel opaque.
+    if (frame->format->format == SDL_PIXELFORMAT_RGB565) {
+        GfxConvert565RowsToRgba(static_cast<const uint8_t*>(frame->pixels), frame->pitch, frame->w, frame->h,
+                                static_cast<uint8_t*>(rgba->pixels), rgba->pitch);
+    } else {
+        SDL_BlitSurface(frame, nullptr, rgba, nullptr);
+    }
     FILE* file = nullptr;
     for (;;) {
         // A name that exists but cannot be read (or a link to anywhere) is

@@ -37,6 +37,13 @@ void GfxConvert565ToRgba(const uint16_t* pixels, int32_t count, uint8_t* out) {
     }
 }
 
+void GfxConvert565RowsToRgba(const uint8_t* pixels, int64_t pitch, int32_t width, int32_t height,
+                             uint8_t* out, int64_t outPitch) {
+    for (int32_t y = 0; y < height; ++y) {
+        GfxConvert565ToRgba(reinterpret_cast<const uint16_t*>(pixels + y * pitch), width, out + y * outPitch);
+    }
+}
+
 int32_t GfxTexCreate(FrameTexture* texture) {
     DrainGlErrors();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

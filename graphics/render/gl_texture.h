@@ -63,3 +63,7 @@ inline uint8_t Gfx565Blue(uint32_t p) {
 }
 // RGB565 pixels to R, G, B, A bytes: the channels widened as above, alpha 255.
 void GfxConvert565ToRgba(const uint16_t* pixels, int32_t count, uint8_t* out);
+// A width x height RGB565 picture whose rows lie pitch bytes apart to R, G, B,
+// A rows outPitch bytes apart: the frame as the player sees it.
+void GfxConvert565RowsToRgba(const uint8_t* pixels, int64_t pitch, int32_t width, int32_t height,
+                             uint8_t* out, int64_t outPitch);

@@ -168,11 +168,8 @@ void PresentGl(SDL_Surface* frame) {
     const size_t rowPixels = size_t(frame->w);
     const size_t bytes = rowPixels * size_t(frame->h) * 4;
     if (state.upload.size() < bytes) state.upload.resize(bytes);
-    const auto* src = static_cast<const uint8_t*>(frame->pixels);
-    for (int32_t y = 0; y < frame->h; ++y) {
-        GfxConvert565ToRgba(reinterpret_cast<const uint16_t*>(src + size_t(y) * size_t(frame->pitch)),
-                            frame->w, state.upload.data() + size_t(y) * rowPixels * 4);
-    }
+    GfxConvert565RowsToRgba(static_cast<const uint8_t*>(frame->pixels), frame->pitch, frame->w, frame->h,
+                            state.upload.data(), int64_t(rowPixels) * 4);
     GfxTexUpload(frame->w, frame->h, state.upload.data());
     GfxTexDraw(GfxVideo.screenWidth, GfxVideo.screenHeight);
     if (!(GfxVideo.sdlFlags & kSdlDoubleBuf)) SdlVideoGlDrawn();

@@ -72,6 +72,13 @@ void InputDeinit() {
 
 void InputOnKeyboardKey(int32_t key, int32_t pressed) {
     if (key <= 0 || key >= kMergedPadBase) return;
+    // Alt+Return is the full-screen switch, which takes the Return from the
+    // key ring: what it is bound to is never pressed by it, so no menu takes
+    // it as a confirm and no fighter as a button. The rings are read at one
+    // event a tick each, so the switch could not take the mapped press back
+    // in step. Its release finds nothing held.
+    if (pressed && key == LegacyKeyReturn && (KbdKeyTable[LegacyKeyLAlt] || KbdKeyTable[LegacyKeyRAlt]))
+        return;
     MergedChange(RemapLookup(key), kMergedKeyBit, pressed);
 }
 

@@ -273,6 +273,37 @@ TEST_F(MenuFlowTest, AWonArcadeRunShowsTheWinScreenThenTheDefaultEndingAndCredit
     EXPECT_LT(status.rfind("Start of game loop"), ending) << "the win screen's scene comes first";
 }
 
+// A select file without arcade.maxmatches gives a single arcade run an empty
+// order: no match is started against nobody; the run ends at once, back to
+// the title, and the status log says why.
+TEST_F(MenuFlowTest, AnArcadeRunWithoutOpponentsEndsBeforeAnyMatch) {
+    LoadMotif(FlowText());
+    WriteFile("data/select.def",
+              "[Characters]\ntestchar, stages/test.def\nweak, stages/test.def\n[ExtraStages]\n"
+              "stages/test.def\n[Options]\nteam.maxmatches = 2\n");
+    ErrorMessage.Clear();
+    ASSERT_EQ(SelectOpen("select.def"), 1) << ErrorMessage.c_str();
+    ASSERT_EQ(SelectLoad(), 1) << ErrorMessage.c_str();
+    ASSERT_EQ(Game->charTable->count, 2);
+    Fight()->roundConfig.matchWins = 1;
+    Fight()->demo.introPlayed = 1;
+    Cues({{kPhaseSelect, 1, {SDLK_COMMA}}});
+    EXPECT_EQ(GameMenuItemRun(1, 0, 0), 1);
+    ExpectScriptDone();
+    EXPECT_EQ(Fight()->arcadeSide, 1);
+    EXPECT_EQ(Select()->arcade.length, 0);
+    EXPECT_EQ(Seen(kPhaseVs), 0);
+    EXPECT_EQ(Seen(kPhaseFight), 0);
+    EXPECT_EQ(Fight()->round.matchNo, 0);
+    EXPECT_EQ(ReadFile("match.log").find("[Match"), std::string::npos);
+    const std::string status = StatusLog();
+    EXPECT_NE(status.find("The arcade order is empty: the select file's arcade.maxmatches gives no matches"),
+              std::string::npos)
+        << status;
+    EXPECT_NE(status.find("No opponents left in the arcade order: the run ends\n"), std::string::npos);
+    EXPECT_EQ(status.find("Start of game loop"), std::string::npos);
+}
+
 // Esc on the victory screen after the first arcade match ends the run.
 TEST_F(MenuFlowTest, LeavingTheVictoryScreenEndsTheArcadeRun) {
     Load(FlowText(), true);

@@ -1,20 +1,30 @@
 // The fight tick: button events into the players' buffers (releases only
 // while paused, left and right swapped for a player facing left), the early
 // end while paused or between slow-motion steps, players held by a pause,
-// the screen shake, the posing scenes, the demo time-out and the afterimage
-// pool.
+// the screen shake, the posing scenes and the survival results' text, the
+// demo time-out and the afterimage pool.
 #include "game/fight/tick.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "character/player/player.h"
 #include "game/fight/fight_vars.h"
 #include "game/screens/motif.h"
 #include "graphics/anim/anim_inst.h"
 #include "graphics/effect/afterimage.h"
+#include "graphics/effect/explod.h"
+#include "graphics/render/prim.h"
+#include "graphics/render/render_target.h"
+#include "graphics/text/font.h"
 #include "services/config/key_config.h"
 #include "services/core/gamevars.h"
 #include "services/input/input.h"
+#include "tests/support/font_files.h"
 #include "tests/support/round_world.h"
 
 namespace {
@@ -178,6 +188,58 @@ TEST_F(TickTest, PosingScenesFadeHoldAndEndWhateverTheirTimes) {
     EXPECT_EQ(GameIsSpecialScreen(), 1);
     f.screenMode = kScreenFight;
     EXPECT_EQ(GameIsSpecialScreen(), 0);
+    Game->motif = nullptr;
+}
+
+// The rounds-won line is formatted afresh on every tick of the results and
+// drawn later in the frame, after the tick that formatted it has returned.
+TEST_F(TickTest, SurvivalResultsDrawTheRoundsWonAfterTheTickThatFormattedThem) {
+    FightVars& f = world_.Fight();
+    std::unique_ptr<Font, void (*)(Font*)> font(FontLoadBlocks(), FontFree);
+    ASSERT_NE(font, nullptr);
+    Motif motif;
+    motif.fonts[0] = font.get();
+    MotifElem& text = motif.survival.winsText;
+    text = MotifElem{};
+    text.kind = kMotifElemText;
+    text.text = "AB %i";
+    text.r = text.g = text.b = 256;
+    text.xScale = text.yScale = 1.0f;
+    text.windowX1 = text.windowX2 = text.windowY1 = text.windowY2 = -1;
+    text.offsetX = 100;
+    text.offsetY = 100;
+    text.displayTime = -1;
+    text.uniqueId = 4711;
+    motif.survival.showTime = 50;
+    Game->motif = &motif;
+    f.screenExplods = ExplodPoolCreate(4, nullptr);
+    ASSERT_NE(f.screenExplods, nullptr);
+    f.screenMode = kScreenSurvivalResults;
+    f.survivalSide = 1;
+    SDL_Surface* frame = GfxGetSurface(Game->frameBuffer, 0);
+    const auto drawn = [&](const std::function<void()>& draw) {
+        GfxClear(0);
+        draw();
+        const auto* p = static_cast<const uint8_t*>(frame->pixels);
+        return std::vector<uint8_t>(p, p + size_t(frame->pitch) * size_t(frame->h));
+    };
+    for (int32_t wins : {3, 12}) {
+        SCOPED_TRACE(wins);
+        f.round.wins[0] = wins;
+        GameTick();
+        const int32_t i = ExplodFind(f.screenExplods, text.uniqueId, text.ownerId);
+        ASSERT_GE(i, 0);
+        Explod& e = f.screenExplods->explods[size_t(i)];
+        const std::string want = "AB " + std::to_string(wins);
+        const std::vector<uint8_t> shown = drawn([&] { ExplodDraw(&e); });
+        EXPECT_EQ(shown, drawn([&] {
+                      FontPrint(want.c_str(), font.get(), e.x, e.y, e.scaleX, e.scaleY, e.align, e.bank, 256,
+                                256, 256);
+                  }));
+        EXPECT_NE(shown, drawn([] {}));
+    }
+    ExplodPoolFree(f.screenExplods);
+    f.screenExplods = nullptr;
     Game->motif = nullptr;
 }
 

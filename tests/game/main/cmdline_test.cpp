@@ -192,24 +192,40 @@ TEST_F(CmdlineTest, AMalformedLineShowsTheHelpAndEndsWithTwo) {
     }
 }
 
-TEST_F(CmdlineTest, AMalformedOptionIsNamedBeforeTheHelp) {
+// What a malformed line prints before the help: only an option of no known
+// letter is named; a known letter used wrongly, or a missing value, gets the
+// help alone.
+TEST_F(CmdlineTest, OnlyAnUnknownOptionIsNamedBeforeTheHelp) {
     struct Case {
         std::vector<std::string> words;
-        const char* message;
+        std::string before;  // printed ahead of the help
     };
     const Case cases[] = {
-        {{"-zzz"}, "Error: Invalid option -zzz\n\nZemra ver"},
-        {{"-speed"}, "Error: Option -speed needs a value\n\nZemra ver"},
-        {{"-p2.life", "0"}, "Error: Invalid value 0 for option -p2\\.life \\(1 or more\\)\n\nZemra ver"},
+        {{"-zzz"}, "Error: Invalid option -zzz\n\n"},
+        {{"-"}, "Error: Invalid option -\n\n"},
+        {{"-Stage", "x"}, "Error: Invalid option -Stage\n\n"},
+        {{"-p2.life", "0"}, "Error: Invalid value 0 for option -p2.life (1 or more)\n\n"},
+        {{"-p5", "brisk"}, ""},
+        {{"-p1.foo", "3"}, ""},
+        {{"-px", "brisk"}, ""},
+        {{"-lx", "x"}, ""},
+        {{"-nx"}, ""},
+        {{"-ax", "3"}, ""},
+        {{"-rx", "x"}, ""},
+        {{"-sx", "x"}, ""},
+        {{"-speed"}, ""},
+        {{"brisk", "-p2"}, ""},
+        {{"-log"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words[0]);
         EXPECT_EXIT(
             {
-                dup2(STDERR_FILENO, STDOUT_FILENO);
+                if (!freopen("printed.txt", "w", stdout)) abort();
                 Parse(c.words);
             },
-            testing::ExitedWithCode(2), c.message);
+            testing::ExitedWithCode(2), "");
+        EXPECT_EQ(ReadFile("printed.txt"), c.before + CmdlineHelpText());
     }
 }
 

@@ -322,7 +322,8 @@ TEST_F(GameMainTest, WithoutASoundDeviceTheRunGoesOnSilently) {
         unsetenv("SDL_AUDIODRIVER");
     }
     EXPECT_EQ(result, 0);
-    EXPECT_NE(Log().find("Could not initialize sound mixer.\n"), std::string::npos);
+    EXPECT_NE(Log().find("Initializing sound...Could not initialize sound mixer.\n"), std::string::npos)
+        << Log();
     EXPECT_NE(Log().find("Successful program termination.\n"), std::string::npos);
 }
 

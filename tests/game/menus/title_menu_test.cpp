@@ -13,6 +13,7 @@
 #include "graphics/text/font.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
+#include "services/imports.h"
 #include "services/input/input_devices.h"
 #include "tests/game/menus/menu_script.h"
 #include "tests/support/input_events.h"
@@ -66,6 +67,36 @@ TEST_F(TitleMenuTest, EveryItemIsTakenByThePlayerWhosePressedIt) {
         EXPECT_EQ(QuitRequested, 0);
         steps_.clear();
     }
+}
+
+// Alt+Return switches full screen; its Return (player 1's Start) takes no
+// item, though the mapped press comes out a tick before the raw key does.
+TEST_F(TitleMenuTest, AltReturnSwitchesFullScreenAndTakesNoItem) {
+    Load();
+    static int toggles = 0;
+    toggles = 0;
+    const auto saved = ServicesImport.gfxToggleFullscreen;
+    ServicesImport.gfxToggleFullscreen = [] {
+        ++toggles;
+        return 1;
+    };
+    onTick_ = [](int32_t tick) {
+        if (tick == 3) {
+            PushKey(SDLK_LALT, true);
+            PushKey(SDLK_RETURN, true);
+        } else if (tick == 6) {
+            PushKey(SDLK_RETURN, false);
+            PushKey(SDLK_LALT, false);
+        }
+    };
+    F().menuItem = kTitleVersus;
+    Idle(10);
+    Keys({SDLK_ESCAPE});
+    MenuTitleRun();
+    ServicesImport.gfxToggleFullscreen = saved;
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(F().menuItem, kTitleExit) << "Esc, not the item under the cursor";
+    EXPECT_EQ(QuitRequested, 0);
 }
 
 TEST_F(TitleMenuTest, TheCursorStartsOnTheLastItemAndWrapsUpwards) {
@@ -257,7 +288,8 @@ TEST_F(MarkupTest, LongLinesArePrintedInPiecesAndTheInfoTextEndsWithItsPrompt) {
     EXPECT_EQ(got[2].text.size(), 80u);
     const std::string info = MenuInfoText();
     EXPECT_EQ(info.rfind("[big]Zemra version 1.00 RC7 (2010.03.20) ", 0), 0u);
-    EXPECT_NE(info.find("\n[big][col=192,192,192]"), std::string::npos);
+    EXPECT_NE(info.find("(2010.03.20) \n\n[big][col=192,192,192]"), std::string::npos)
+        << "the notice starts with a blank line";
     EXPECT_EQ(info.substr(info.size() - 21), "Press F1 to continue.");
 }
 

@@ -287,7 +287,7 @@ TEST_F(MotifElemSpawnTest, TextNeedsALoadedFontAndSomethingToSay) {
     EXPECT_EQ(x.align, -1);
     EXPECT_EQ(x.colourG, 20);
     EXPECT_EQ(x.text, "AB");
-    EXPECT_EQ(x.textOverride, nullptr);
+    EXPECT_FALSE(x.textOverride);
 
     EXPECT_EQ(spawn(Read({{"font", "3"}})), -1) << "no text, no override";
     const MotifElem named0 = Read({{"font", "3"}, {"text", "AB"}});
@@ -303,6 +303,19 @@ TEST_F(MotifElemSpawnTest, TextNeedsALoadedFontAndSomethingToSay) {
     ASSERT_GE(k, 0);
     EXPECT_EQ(At(k).textOverride, name);
     EXPECT_EQ(At(k).removeTime, 1);
+
+    // The explod keeps a copy of the text of the latest show: a screen
+    // formats it into a buffer of its own, which changes or goes before the
+    // explod is drawn.
+    std::string shown = "12";
+    named.textOverride = shown.c_str();
+    ASSERT_EQ(spawn(named), k);
+    shown.assign("99");
+    EXPECT_EQ(At(k).textOverride, std::string("12"));
+    named.textOverride = nullptr;
+    named.text = "AB";
+    ASSERT_EQ(spawn(named), k);
+    EXPECT_FALSE(At(k).textOverride) << "a show without one prints the element's text";
     ExplodPoolClear(pool_);
     FontFree(font);
 }

@@ -120,6 +120,28 @@ TEST_F(ScreenshotTest, TheFileHoldsTheFrameBufferAsOpaqueRgba) {
     EXPECT_GE(png.rgba[13], 0xFC);
 }
 
+// A screenshot is what the player saw: every frame colour comes out as the
+// render modes show it, by the table the presentation tests use.
+TEST_F(ScreenshotTest, ColoursAreThoseTheScreenShows) {
+    constexpr int32_t kBlock = 3;
+    const int32_t w = kBlock * int32_t(kShownColours.size()) + 1;
+    MakeFrame(w, 2 * kBlock);
+    FillShownColours(game_.frameBuffer, kBlock);
+    GfxScreenshot();
+    const PngRead png = ReadPng("zemra000.png");
+    ASSERT_TRUE(png.ok);
+    for (int32_t y = 0; y < 2 * kBlock; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const ShownColour& want = ShownColourAt(x, y, kBlock);
+            const uint8_t* c = &png.rgba[size_t(4 * (y * w + x))];
+            ASSERT_TRUE(c[0] == want.r && c[1] == want.g && c[2] == want.b && c[3] == 255)
+                << std::hex << "0x" << want.pixel << std::dec << " at " << x << "," << y << " saved as "
+                << int(c[0]) << "," << int(c[1]) << "," << int(c[2]) << "," << int(c[3]) << ", not "
+                << int(want.r) << "," << int(want.g) << "," << int(want.b) << ",255";
+        }
+    }
+}
+
 TEST_F(ScreenshotTest, AStretchedWindowDoesNotChangeTheFile) {
     VideoTestStart();
     ASSERT_TRUE(GfxSetVideoMode(40, 30, 16, 0));

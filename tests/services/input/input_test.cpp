@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "services/config/key_config.h"
@@ -99,6 +100,27 @@ TEST_F(InputTest, KeyAndPadMergeOnOneInternalCode) {
     EXPECT_EQ(PadQueuePop(), 5);
     EXPECT_EQ(PadQueuePop(), 5 | 0x100);
     EXPECT_EQ(PadQueuePop(), 5);
+}
+
+// Alt+Return switches full screen from the key ring; whatever Return is bound
+// to (player 1's Start) is not pressed by it, with either Alt.
+TEST_F(InputTest, AltReturnDrivesNothingButReturnAloneDoes) {
+    const int32_t start = S().internalMap[0][KeySlotStart];
+    ASSERT_GT(start, 0);
+    for (SDL_Keycode alt : {SDLK_LALT, SDLK_RALT}) {
+        SCOPED_TRACE(alt);
+        PushKey(alt, true);
+        PushKeyTap(SDLK_RETURN);
+        Codes captured = PollCaptured();
+        EXPECT_EQ(InputMergedStates[start], 0);
+        PushKey(alt, false);
+        const Codes released = PollCaptured();
+        captured.insert(captured.end(), released.begin(), released.end());
+        EXPECT_EQ(std::count(captured.begin(), captured.end(), start), 0);
+        EXPECT_EQ(std::count(captured.begin(), captured.end(), start | R), 0);
+    }
+    PushKeyTap(SDLK_RETURN);
+    EXPECT_EQ(PollCaptured(), (Codes{start, start | R}));
 }
 
 TEST_F(InputTest, FullCaptureRingKeepsTheNewest255) {
