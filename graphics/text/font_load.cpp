@@ -80,7 +80,9 @@ int32_t BankSize(int32_t colours) {
 bool MakeBanks(SpriteSet* set, int32_t g) {
     const int32_t slot = set->palettes ? PoolFind(set->palettes, 0, 0) : -1;
     if (slot < 0) return false;
-    Palette whole = *set->palettes->At(slot);
+    Palette* pcx = SprSetPaletteAt(set, slot);
+    Palette whole = *pcx;
+    pcx->ownsColours = 0;  // the whole palette added below owns them now
     PoolRemove(set->palettes, slot);
     for (int32_t bank = 0; 256 - (bank + 1) * g >= 0; ++bank) {
         Palette view;
