@@ -1,6 +1,7 @@
-// Loading a version 2 sprite file of 5,000 small sprites from memory, against a
-// memcpy of the file's bytes in the same run; and a decode-cache hit with many
-// blocks cached, against a hash-map look-up.
+// Loading a version 2 sprite file of 5,000 small sprites, and one of many
+// palette nodes naming the same colours, from memory, against a memcpy of the
+// file's bytes in the same run; and a decode-cache hit with many blocks
+// cached, against a hash-map look-up.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -43,15 +44,11 @@ const std::string& ManySpritesFile() {
     return file;
 }
 
-void BM_SffV2Load5000Sprites(benchmark::State& state) {
-    const std::string& file = ManySpritesFile();
-    auto load = [&] {
-        MFstream* s = MFopenMem(file.data(), file.size());
-        SpriteSet* set = SffLoad(s);
-        MFclose(s);
-        benchmark::DoNotOptimize(set);
-        SprSetFree(set);
-    };
+// Runs the benchmark's loads of the file, then reports the file's size, the
+// items and the time of one load against a memcpy of the file's bytes.
+template <class F>
+void LoadAgainstMemcpy(benchmark::State& state, const std::string& file, int64_t items, int loadRuns,
+                       F load) {
     for (auto _ : state) load();
     std::vector<char> copy(file.size());
     double copySeconds = SecondsPerRun(
@@ -60,10 +57,63 @@ void BM_SffV2Load5000Sprites(benchmark::State& state) {
             benchmark::ClobberMemory();
         },
         200);
-    double loadSeconds = SecondsPerRun(load, 20);
-    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+    double loadSeconds = SecondsPerRun(load, loadRuns);
+    state.SetItemsProcessed(int64_t(state.iterations()) * items);
     state.counters["file_bytes"] = double(file.size());
     state.counters["vs_memcpy"] = loadSeconds / copySeconds;
+}
+
+// A set of the file through a memory stream; null on failure.
+SpriteSet* LoadFromMemory(const std::string& file) {
+    MFstream* s = MFopenMem(file.data(), file.size());
+    SpriteSet* set = SffLoad(s);
+    MFclose(s);
+    return set;
+}
+
+void BM_SffV2Load5000Sprites(benchmark::State& state) {
+    const std::string& file = ManySpritesFile();
+    LoadAgainstMemcpy(state, file, kSprites, 20, [&] {
+        SpriteSet* set = LoadFromMemory(file);
+        benchmark::DoNotOptimize(set);
+        SprSetFree(set);
+    });
+}
+
+// 65,536 palette nodes that all name one palette's colours and 20,000 small
+// sprites on the last of them: the load stays near the cost of reading the
+// file, in time and in memory (one palette record).
+constexpr int kRepeatedPalettes = 65536;
+constexpr int kSpritesOnTheLast = 20000;
+
+const std::string& RepeatedPalettesFile() {
+    static const std::string file = [] {
+        std::vector<uint8_t> colours(256 * 4, 0x40);
+        std::vector<SffV2Sprite> sprites;
+        for (int i = 0; i < kSpritesOnTheLast; ++i) {
+            SffV2Sprite s;
+            s.group = uint16_t(i / 1000);
+            s.number = uint16_t(i % 1000);
+            s.width = 1;
+            s.height = 1;
+            s.pixels = {uint8_t(i)};
+            s.palette = uint16_t(kRepeatedPalettes - 1);
+            sprites.push_back(std::move(s));
+        }
+        return SffV2RepeatPaletteNode(SffV2Write({{1, 1, colours}}, sprites), 0, kRepeatedPalettes - 1, 2);
+    }();
+    return file;
+}
+
+void BM_SffV2LoadRepeatedPalettes(benchmark::State& state) {
+    const std::string& file = RepeatedPalettesFile();
+    size_t records = 0;
+    LoadAgainstMemcpy(state, file, kRepeatedPalettes + kSpritesOnTheLast, 5, [&] {
+        SpriteSet* set = LoadFromMemory(file);
+        records = set ? set->paletteRecords.size() : 0;
+        SprSetFree(set);
+    });
+    state.counters["palette_records"] = double(records);
 }
 
 // A hit on one of many cached sprites costs a hash look-up, not a walk of the
@@ -105,4 +155,5 @@ void BM_DecodeCacheHit(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SffV2Load5000Sprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SffV2LoadRepeatedPalettes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCacheHit)->Arg(16)->Arg(4096);

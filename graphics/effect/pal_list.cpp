@@ -106,10 +106,9 @@ void PalListRemove(const uint32_t* mask) {
 
 void PalListAddSprSet(SpriteSet* set, const uint32_t* mask) {
     if (!set || !set->palettes || set->palettes->usedCount == 0) return;
-    Pool<Palette>* pool = set->palettes;
-    for (int32_t slot = pool->firstUsed; slot <= pool->lastUsed; ++slot) {
-        if (pool->IsUsed(slot)) PalListAdd(pool->At(slot), mask);
-    }
+    // Every record, named by a slot now or not: a remap may point a slot at
+    // any of them later.
+    for (Palette& p : set->paletteRecords) PalListAdd(&p, mask);
 }
 
 void PalListRebuild() {

@@ -1,11 +1,13 @@
 // SFF version 2: tables of sprite and palette nodes over a literal data block
 // (kept as stored, sprites decoded when drawn) and a translated block (decoded
 // at load).
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "graphics/graphics_private.h"
@@ -24,10 +26,12 @@ constexpr int kPaletteNodeSize = 16;
 // + 1024 pixels per sprite, and each sprite takes a 28-byte node: all the
 // translated sprites of a file decode to fewer pixels than this per byte of
 // the file. Nodes sharing data could otherwise multiply it. The records the
-// nodes make (palettes, sprites, row tables) are paid from the same budget,
-// since nodes that share their colours or data cost memory the same way.
+// nodes make (palette slots and records, sprites, row tables) are paid from
+// the same budget, since nodes that share data cost memory the same way.
+// Palette nodes naming the same colours share one record.
 constexpr int64_t kDecodedPerFileByte = kSprMaxExpansion + 1024 / kSpriteNodeSize + 1;
-constexpr int64_t kPaletteRecordBytes = int64_t(sizeof(Palette) + sizeof(PoolSlot));
+constexpr int64_t kPaletteSlotBytes = int64_t(sizeof(PaletteRef) + sizeof(PoolSlot));
+constexpr int64_t kPaletteRecordBytes = int64_t(sizeof(Palette));
 constexpr int64_t kSpriteRecordBytes = int64_t(sizeof(Sprite) + sizeof(PoolSlot));
 
 struct PaletteNode {
@@ -68,6 +72,13 @@ struct V2Loader {
     int64_t running = 0;        // where the next piece of a subset goes
     int64_t decodedBudget = 0;  // bytes the records and translated pixels may still take
     std::vector<PaletteNode> palettes;
+    // Node index to the earlier node whose palette record it shares, -1 for
+    // a record of its own.
+    std::vector<int32_t> paletteSharedWith;
+    int64_t paletteRecords = 0;
+    // Node index to the first node of the same (group, number): the slot a
+    // sprite naming it links to.
+    std::vector<int32_t> firstNamed;
     std::vector<SpriteNode> sprites;
     // Node index to the slot of the sprite holding its data, -1 when none.
     std::vector<int32_t> spriteSlot;
@@ -76,6 +87,8 @@ struct V2Loader {
 
     bool Listed(const SpriteNode& n) const { return !list || SprListHas(list, n.group, n.number); }
     bool ReadTables(uint32_t spriteOffset, uint32_t paletteOffset);
+    bool FindFirstNames();
+    bool FindSharedPalettes();
     int64_t DataNode(size_t i) const;
     bool MarkNeededData();
     bool AllocateBlock();
@@ -138,6 +151,64 @@ bool V2Loader::ReadTables(uint32_t spriteOffset, uint32_t paletteOffset) {
     return true;
 }
 
+// The first node of each name, found once rather than by a scan of the table
+// per sprite. Nodes are sorted rather than hashed here and below, so a table
+// of any size costs an index or two per node.
+bool V2Loader::FindFirstNames() {
+    std::vector<uint32_t> order;
+    try {
+        firstNamed.resize(palettes.size());
+        order.resize(palettes.size());
+    } catch (const std::bad_alloc&) {
+        return SffOutOfMemory();
+    }
+    auto named = [this](uint32_t i) { return std::make_tuple(palettes[i].group, palettes[i].number, i); };
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return named(a) < named(b); });
+    for (size_t k = 0; k < order.size(); ++k) {
+        const PaletteNode& n = palettes[order[k]];
+        const bool same =
+            k > 0 && n.group == palettes[order[k - 1]].group && n.number == palettes[order[k - 1]].number;
+        firstNamed[order[k]] = same ? firstNamed[order[k - 1]] : int32_t(order[k]);
+    }
+    return true;
+}
+
+// Nodes that read the same bytes as the same number of colours are one
+// palette, as a link to an earlier node is: each such node shares the record
+// of the first.
+bool V2Loader::FindSharedPalettes() {
+    std::vector<uint32_t> order;
+    try {
+        paletteSharedWith.assign(palettes.size(), -1);
+        order.reserve(palettes.size());
+    } catch (const std::bad_alloc&) {
+        return SffOutOfMemory();
+    }
+    for (size_t i = 0; i < palettes.size(); ++i) {
+        const PaletteNode& n = palettes[i];
+        if (n.length > 0) {
+            order.push_back(uint32_t(i));
+        } else if (n.link < i) {
+            paletteSharedWith[i] = n.link;
+        }
+    }
+    auto read = [this](uint32_t i) {
+        const PaletteNode& n = palettes[i];
+        return std::make_tuple(n.offset, n.length, n.count, i);
+    };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return read(a) < read(b); });
+    for (size_t k = 1; k < order.size(); ++k) {
+        const PaletteNode& a = palettes[order[k - 1]];
+        const PaletteNode& b = palettes[order[k]];
+        if (a.offset != b.offset || a.length != b.length || a.count != b.count) continue;
+        const int32_t first = paletteSharedWith[order[k - 1]];
+        paletteSharedWith[order[k]] = first >= 0 ? first : int32_t(order[k - 1]);
+    }
+    paletteRecords = std::count(paletteSharedWith.begin(), paletteSharedWith.end(), -1);
+    return true;
+}
+
 // Follows the links from node i to the node that holds its data; -1 when a
 // link does not lead back to an earlier node.
 int64_t V2Loader::DataNode(size_t i) const {
@@ -176,7 +247,7 @@ bool V2Loader::AllocateBlock() {
         if (n.length > 0 && int64_t(n.offset) + n.length > literalLength) {
             return SffFail("Sprite file: palette %zu lies outside the literal data.", i);
         }
-        if (list) size += n.length;
+        if (list && paletteSharedWith[i] < 0) size += n.length;
     }
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteNode& n = sprites[i];
@@ -215,21 +286,24 @@ const uint8_t* V2Loader::Piece(uint32_t offset, uint32_t length) {
 bool V2Loader::LoadPalettes() {
     for (size_t i = 0; i < palettes.size(); ++i) {
         const PaletteNode& n = palettes[i];
-        Palette pal;
-        if (n.length == 0) {
-            // Palettes go in slot by slot, so an earlier node's slot is its index.
-            if (n.link >= i) return SffFail("Sprite file: palette %zu links to palette %u.", i, n.link);
-            pal = *set->palettes->At(n.link);
-            pal.ownsColours = 0;
+        if (n.length == 0 && n.link >= i) {
+            return SffFail("Sprite file: palette %zu links to palette %u.", i, n.link);
+        }
+        if (n.length > 0 && (n.count < 1 || n.count > 256 || int64_t(n.count) * 4 > n.length)) {
+            return SffFail("Sprite file: palette %zu has %u colours in %u bytes.", i, n.count, n.length);
+        }
+        // Palettes go in slot by slot, so an earlier node's slot is its index.
+        int32_t slot;
+        if (paletteSharedWith[i] >= 0) {
+            slot = SprSetSharePaletteSlot(set, paletteSharedWith[i], n.group, n.number);
         } else {
-            if (n.count < 1 || n.count > 256 || int64_t(n.count) * 4 > n.length) {
-                return SffFail("Sprite file: palette %zu has %u colours in %u bytes.", i, n.count, n.length);
-            }
             const uint8_t* colours = Piece(n.offset, n.length);
             if (!colours) return false;
+            Palette pal;
             PalInit(&pal, n.count, colours, 0);
+            slot = SprSetAddPaletteSlot(set, pal, n.group, n.number);
         }
-        if (!SprSetAddPalette(set, pal, n.group, n.number)) return SffOutOfMemory();
+        if (slot < 0) return SffOutOfMemory();
     }
     return true;
 }
@@ -400,11 +474,13 @@ bool V2Loader::LoadSprite(size_t i) {
     return true;
 }
 
+// As SprLinkPalette with the node's (group, number): palettes went in slot
+// by slot, so the first node of that name is the first slot of it.
 void V2Loader::LinkPalette(const SpriteNode& n, Sprite* s) {
-    if (s->depth <= 8 && n.palette < palettes.size()) {
-        const PoolSlot& slot = set->palettes->Slot(n.palette);
-        SprLinkPalette(slot.tag, slot.key, set, s);
-    }
+    if (s->depth > 8 || n.palette >= palettes.size()) return;
+    const int32_t slot = firstNamed[n.palette];
+    const Palette* p = SprSetPaletteAt(set, slot);
+    if (p && p->count == s->colourCount) s->paletteSlot = slot;
 }
 
 }  // namespace
@@ -434,26 +510,30 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
         SffFail("Sprite file: its literal data does not fit in the file.");
         return nullptr;
     }
-    ld.decodedBudget -=
-        int64_t(paletteCount) * kPaletteRecordBytes + int64_t(spriteCount) * kSpriteRecordBytes;
-    if (ld.decodedBudget < 0) {
-        SffFail("Sprite file: its %u sprites and %u palettes take more memory than the file can describe.",
-                spriteCount, paletteCount);
-        return nullptr;
+    bool ok = true;
+    try {
+        ld.palettes.resize(paletteCount);
+        ld.sprites.resize(spriteCount);
+        ld.spriteSlot.assign(spriteCount, -1);
+    } catch (const std::bad_alloc&) {
+        ok = SffOutOfMemory();
     }
-    ld.set = SprSetCreate(int32_t(spriteCount), int32_t(paletteCount));
-    bool ok = ld.set != nullptr || SffOutOfMemory();
+    ok = ok && ld.ReadTables(spriteOffset, paletteOffset) && ld.FindFirstNames() && ld.FindSharedPalettes();
     if (ok) {
-        try {
-            ld.palettes.resize(paletteCount);
-            ld.sprites.resize(spriteCount);
-            ld.spriteSlot.assign(spriteCount, -1);
-        } catch (const std::bad_alloc&) {
-            ok = SffOutOfMemory();
+        ld.decodedBudget -= int64_t(paletteCount) * kPaletteSlotBytes +
+                            ld.paletteRecords * kPaletteRecordBytes +
+                            int64_t(spriteCount) * kSpriteRecordBytes;
+        if (ld.decodedBudget < 0) {
+            SffFail(
+                "Sprite file: its %u sprites and %u palettes take more memory than the file can describe.",
+                spriteCount, paletteCount);
+            MFseek(stream, start, 0);
+            return nullptr;
         }
+        ld.set = SprSetCreate(int32_t(spriteCount), int32_t(paletteCount), int32_t(ld.paletteRecords));
+        ok = ld.set != nullptr || SffOutOfMemory();
     }
-    ok = ok && ld.ReadTables(spriteOffset, paletteOffset) && ld.MarkNeededData() && ld.AllocateBlock() &&
-         ld.LoadPalettes();
+    ok = ok && ld.MarkNeededData() && ld.AllocateBlock() && ld.LoadPalettes();
     for (size_t i = 0; ok && i < ld.sprites.size(); ++i) ok = ld.LoadSprite(i);
     MFseek(stream, start, 0);
     if (ld.undrawable > kLoggedUndrawable) {

@@ -45,15 +45,33 @@ void EmptyPool(Pool<T>* pool) {
 }
 
 void FreeOwnedColours(SpriteSet* set) {
-    ForEachUsed(set->palettes, [](Palette* p) {
-        if (p->ownsColours) std::free(p->colours);
-        p->ownsColours = 0;
-        p->colours = nullptr;
-    });
+    for (Palette& p : set->paletteRecords) {
+        if (p.ownsColours) std::free(p.colours);
+        p.ownsColours = 0;
+        p.colours = nullptr;
+    }
 }
 
-void DisownColours(Pool<Palette>* palettes) {
-    ForEachUsed(palettes, [](Palette* p) { p->ownsColours = 0; });
+void DisownColours(std::vector<Palette>* records) {
+    for (Palette& p : *records) p.ownsColours = 0;
+}
+
+// Takes source's palette records as private ones (the colours stay source's).
+bool CopyRecords(SpriteSet* set, const SpriteSet* source) {
+    try {
+        set->paletteRecords = source->paletteRecords;
+    } catch (const std::bad_alloc&) {
+        OutOfMemoryFlag = 1;
+        return false;
+    }
+    DisownColours(&set->paletteRecords);
+    return true;
+}
+
+PaletteRef* RefAt(SpriteSet* set, int32_t slot) {
+    if (!set || !set->palettes || !set->palettes->IsUsed(slot)) return nullptr;
+    PaletteRef* ref = set->palettes->At(slot);
+    return ref->record >= 0 && size_t(ref->record) < set->paletteRecords.size() ? ref : nullptr;
 }
 
 SpriteSet* RootOf(SpriteSet* set) {
@@ -73,9 +91,17 @@ void TakeOverAsCopy(SpriteSet* set, SpriteSet* source) {
 
 }  // namespace
 
-SpriteSet* SprSetCreate(int32_t spriteCapacity, int32_t paletteCapacity) {
+SpriteSet* SprSetCreate(int32_t spriteCapacity, int32_t paletteCapacity, int32_t recordCapacity) {
     auto* set = new (std::nothrow) SpriteSet{};
     if (!set) {
+        OutOfMemoryFlag = 1;
+        return nullptr;
+    }
+    if (recordCapacity < 0) recordCapacity = paletteCapacity;
+    try {
+        if (recordCapacity > 0) set->paletteRecords.reserve(size_t(recordCapacity));
+    } catch (const std::bad_alloc&) {
+        delete set;
         OutOfMemoryFlag = 1;
         return nullptr;
     }
@@ -87,7 +113,7 @@ SpriteSet* SprSetCreate(int32_t spriteCapacity, int32_t paletteCapacity) {
         }
     }
     if (paletteCapacity > 0) {
-        set->palettes = PoolCreate<Palette>(paletteCapacity);
+        set->palettes = PoolCreate<PaletteRef>(paletteCapacity);
         if (!set->palettes) {
             PoolFree(set->sprites);
             delete set;
@@ -102,7 +128,21 @@ int32_t SprSetAddSpriteSlot(SpriteSet* set, const Sprite& sprite, int32_t group,
 }
 
 int32_t SprSetAddPaletteSlot(SpriteSet* set, const Palette& palette, int32_t group, int32_t number) {
-    return AddToPool(&set->palettes, palette, group, number);
+    const PaletteRef ref = {int32_t(set->paletteRecords.size())};
+    if (ref.record == INT32_MAX) return -1;
+    try {
+        set->paletteRecords.push_back(palette);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    const int32_t slot = AddToPool(&set->palettes, ref, group, number);
+    if (slot < 0) set->paletteRecords.pop_back();
+    return slot;
+}
+
+int32_t SprSetSharePaletteSlot(SpriteSet* set, int32_t same, int32_t group, int32_t number) {
+    const PaletteRef* ref = RefAt(set, same);
+    return ref ? AddToPool(&set->palettes, *ref, group, number) : -1;
 }
 
 int SprSetAddSprite(SpriteSet* set, const Sprite& sprite, int32_t group, int32_t number) {
@@ -118,7 +158,7 @@ Sprite* SprSetFindSprite(SpriteSet* set, int32_t group, int32_t number) {
 }
 
 Palette* SprSetFindPalette(SpriteSet* set, int32_t group, int32_t number) {
-    return set && set->palettes ? PoolFindPtr(set->palettes, group, number) : nullptr;
+    return set && set->palettes ? SprSetPaletteAt(set, PoolFind(set->palettes, group, number)) : nullptr;
 }
 
 Sprite* SprSetSpriteAt(SpriteSet* set, int32_t slot) {
@@ -126,7 +166,8 @@ Sprite* SprSetSpriteAt(SpriteSet* set, int32_t slot) {
 }
 
 Palette* SprSetPaletteAt(SpriteSet* set, int32_t slot) {
-    return set && set->palettes && set->palettes->IsUsed(slot) ? set->palettes->At(slot) : nullptr;
+    const PaletteRef* ref = RefAt(set, slot);
+    return ref ? &set->paletteRecords[size_t(ref->record)] : nullptr;
 }
 
 Palette* SprSetUpdatePalette(SpriteSet* set, int32_t slot) {
@@ -138,7 +179,8 @@ Palette* SprSetUpdatePalette(SpriteSet* set, int32_t slot) {
 int SprLinkPalette(int32_t group, int32_t number, SpriteSet* set, Sprite* sprite) {
     if (!set || !set->palettes) return 0;
     int32_t slot = PoolFind(set->palettes, group, number);
-    if (slot < 0 || set->palettes->At(slot)->count != sprite->colourCount) return 0;
+    const Palette* palette = SprSetPaletteAt(set, slot);
+    if (!palette || palette->count != sprite->colourCount) return 0;
     sprite->paletteSlot = slot;
     return 1;
 }
@@ -199,11 +241,11 @@ SpriteSet* SprSetCopy(SpriteSet* set) {
     }
     if (set->palettes) {
         copy->palettes = PoolClone(set->palettes);
-        if (!copy->palettes) {
+        if (!copy->palettes || !CopyRecords(copy, set)) {
+            PoolFree(copy->palettes);
             delete copy;
             return nullptr;
         }
-        DisownColours(copy->palettes);
     }
     TakeOverAsCopy(copy, set);
     return copy;
@@ -217,23 +259,31 @@ SpriteSet* SprSetRecopy(SpriteSet* set, SpriteSet* source) {
         set->sprites = nullptr;
     }
     if (source->palettes) {
-        Pool<Palette>* own =
+        Pool<PaletteRef>* own =
             set->palettes ? PoolCopy(set->palettes, source->palettes) : PoolClone(source->palettes);
         if (!own) return nullptr;  // set stays empty
         set->palettes = own;
-        DisownColours(set->palettes);
+        if (!CopyRecords(set, source)) {
+            EmptyPool(set->palettes);
+            return nullptr;
+        }
     }
     TakeOverAsCopy(set, source);
     return set;
 }
 
+// The slot is pointed at the copy's own record of the parent's palette rather
+// than that record being copied over its own: its record may be named by other
+// slots too, which must keep their palette.
 int SprSetCopyPaletteSlot(SpriteSet* copy, int32_t destinationSlot, int32_t sourceSlot) {
     if (!copy || !copy->parent) return 0;
-    Palette* dst = SprSetPaletteAt(copy, destinationSlot);
-    Palette* src = SprSetPaletteAt(copy->parent, sourceSlot);
-    if (!dst || !src || dst->count != src->count) return 0;
-    *dst = *src;
-    dst->ownsColours = 0;
+    PaletteRef* dst = RefAt(copy, destinationSlot);
+    const PaletteRef* src = RefAt(copy->parent, sourceSlot);
+    // A record the parent gained after the copy was made has no copy of its own.
+    if (!dst || !src || size_t(src->record) >= copy->paletteRecords.size()) return 0;
+    if (copy->paletteRecords[size_t(dst->record)].count != copy->paletteRecords[size_t(src->record)].count)
+        return 0;
+    dst->record = src->record;
     return 1;
 }
 
@@ -267,6 +317,7 @@ int SprSetClear(SpriteSet* set) {
     if (set->copyCount > 0) return 0;
     FreeOwnedColours(set);
     EmptyPool(set->palettes);
+    set->paletteRecords.clear();
     if (set->parent) {
         set->parent->copyCount--;
         set->parent = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/sprite/palette.h"
 #include "services/core/containers.h"
@@ -39,25 +40,42 @@ inline int32_t SprBytesPerPixel(int32_t depth) {
     return depth <= 8 ? 1 : (depth + 7) / 8;
 }
 
+// A palette slot names one of its set's palette records. Slots whose palettes
+// are the same colours (a sprite file's nodes naming the same bytes, or linked
+// to one another) share a record, so memory follows the distinct palettes.
+struct PaletteRef {
+    int32_t record;  // index in the set's palette records
+};
+
 struct SpriteSet {
-    Pool<Sprite>* sprites;     // tag = group, key = number
-    void* dataBlock;           // memory sprites point into; freed with the set unless it is a copy
-    Pool<Palette>* palettes;   // tag = group, key = number
+    Pool<Sprite>* sprites;       // tag = group, key = number
+    void* dataBlock;             // memory sprites point into; freed with the set unless it is a copy
+    Pool<PaletteRef>* palettes;  // tag = group, key = number
+    // What the palette slots name. Records are never replaced: a copy's
+    // record i stays a private copy of its root's record i, and remapping a
+    // copy's slot makes it name another record.
+    std::vector<Palette> paletteRecords;
     SpriteSet* parent;         // for a copy, the root set it was copied from
     int32_t copyCount;         // live copies; a set with copies cannot be freed, cleared or re-copied
     Palette* overridePalette;  // when set, drawn instead of the sprite's palette slot
     int32_t version;           // SFF version the set came from
 };
 
-// Sets. A capacity of 0 or less makes no pool (made on the first add). Null and
-// OutOfMemoryFlag when the record cannot be allocated; null when a pool cannot.
-SpriteSet* SprSetCreate(int32_t spriteCapacity, int32_t paletteCapacity);
+// Sets. A capacity of 0 or less makes no pool (made on the first add). Room
+// is kept for recordCapacity palette records (-1: one per palette slot). Null
+// and OutOfMemoryFlag when the record cannot be allocated; null when a pool
+// cannot.
+SpriteSet* SprSetCreate(int32_t spriteCapacity, int32_t paletteCapacity, int32_t recordCapacity = -1);
 // Add a copy of the record (the pool is made or grown as needed); 0 on failure.
+// A palette added so becomes a record of its own.
 int SprSetAddSprite(SpriteSet* set, const Sprite& sprite, int32_t group, int32_t number);
 int SprSetAddPalette(SpriteSet* set, const Palette& palette, int32_t group, int32_t number);
 // The same, giving the slot the record went to, or -1.
 int32_t SprSetAddSpriteSlot(SpriteSet* set, const Sprite& sprite, int32_t group, int32_t number);
 int32_t SprSetAddPaletteSlot(SpriteSet* set, const Palette& palette, int32_t group, int32_t number);
+// A new palette slot naming the record that slot `same` names; its slot, or -1
+// (also when `same` is not in use).
+int32_t SprSetSharePaletteSlot(SpriteSet* set, int32_t same, int32_t group, int32_t number);
 Sprite* SprSetFindSprite(SpriteSet* set, int32_t group, int32_t number);
 Palette* SprSetFindPalette(SpriteSet* set, int32_t group, int32_t number);
 // The sprite or palette at a slot; null for a slot not in use.
@@ -84,6 +102,10 @@ SpriteSet* SprSetCopy(SpriteSet* set);
 // Turns set into a fresh copy of source, keeping its palette pool record.
 // Null when set has copies, is source itself, or cannot be cleared or filled.
 SpriteSet* SprSetRecopy(SpriteSet* set, SpriteSet* source);
+// The copy's destination slot takes the palette of the parent's source slot
+// (the copy's own record of it): 0 when the set is not a copy, either slot is
+// not in use or the two palettes' counts differ. Other slots that named the
+// same record as the destination keep it.
 int SprSetCopyPaletteSlot(SpriteSet* copy, int32_t destinationSlot, int32_t sourceSlot);
 int SprSetRemapPalette(SpriteSet* copy, int32_t destinationGroup, int32_t destinationNumber,
                        int32_t sourceGroup, int32_t sourceNumber);

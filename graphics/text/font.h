@@ -62,8 +62,9 @@ using FontSearchDirs = const char* const*;
 extern const char* const FontDefaultSearchDirs[];
 
 // Loading. requestedHeight above 0 opens a TrueType font at that height
-// instead of its own. Null on any failure, with nothing written to the error
-// texts: callers report their own context.
+// instead of its own; a point size past four times the taller of the game and
+// the window opens at that bound, with a line in the log. Null on any failure,
+// with nothing written to the error texts: callers report their own context.
 Font* FontLoadFile(const char* path, int32_t requestedHeight);
 // From the stream's position; the stream is left where it was. directory is
 // where the file's own references are resolved.

@@ -13,7 +13,10 @@
 #include "graphics/text/font_private.h"
 #include "platform/fonts.h"
 #include "platform/path.h"
+#include "services/config/settings.h"
+#include "services/core/error.h"
 #include "services/core/error_state.h"
+#include "services/core/gamevars.h"
 #include "services/core/util.h"
 #include "services/text/parser.h"
 #include "services/text/stream.h"
@@ -77,7 +80,9 @@ int32_t BankSize(int32_t colours) {
 bool MakeBanks(SpriteSet* set, int32_t g) {
     const int32_t slot = set->palettes ? PoolFind(set->palettes, 0, 0) : -1;
     if (slot < 0) return false;
-    Palette whole = *set->palettes->At(slot);
+    Palette* pcx = SprSetPaletteAt(set, slot);
+    Palette whole = *pcx;
+    pcx->ownsColours = 0;  // the whole palette added below owns them now
     PoolRemove(set->palettes, slot);
     for (int32_t bank = 0; 256 - (bank + 1) * g >= 0; ++bank) {
         Palette view;
@@ -236,7 +241,25 @@ bool OpenTrueType(Font* font, const std::string& path, const std::string& fileNa
     return font->ttf != nullptr;
 }
 
-bool LoadV2(MFstream* stream, const char* directory, int32_t requestedHeight, Font* font) {
+// SDL_ttf renders every glyph at the point size it was opened with, so a size
+// past any screen costs seconds and gigabytes per print while showing nothing
+// more: it is bounded far above real use.
+int32_t MaxPointSize() {
+    int32_t height = kDefaultGameHeight;
+    if (Game) height = std::max({height, Game->settings.gameHeight, Game->settings.height});
+    return Int64ToIntSat(int64_t(height) * 4);
+}
+
+// Opens at a height of its own (size w follows, as for a requested height).
+void ScaleTo(Font* font, int32_t height) {
+    // A font without a height of its own keeps its width.
+    if (font->sizeH > 0) {
+        font->sizeW = Int64ToIntSat(std::max<int64_t>(int64_t(font->sizeW) * height / font->sizeH, 1));
+    }
+    font->sizeH = height;
+}
+
+bool LoadV2(MFstream* stream, const char* directory, int32_t requestedHeight, const char* name, Font* font) {
     TextParserPtr p(TPParseStream(stream, 0));
     if (!p || TPSelectGroup(p.get(), "FNT v2") < 0) return false;
     if (TPGetString(p.get(), "name", &font->name)) {
@@ -261,16 +284,37 @@ bool LoadV2(MFstream* stream, const char* directory, int32_t requestedHeight, Fo
         font->glyphs = SffOpen(path.c_str());
         return font->glyphs != nullptr;
     }
-    if (requestedHeight > 0) {
-        // A font without a height of its own keeps its width.
-        if (font->sizeH > 0) {
-            font->sizeW =
-                Int64ToIntSat(std::max<int64_t>(int64_t(font->sizeW) * requestedHeight / font->sizeH, 1));
-        }
-        font->sizeH = requestedHeight;
-    }
+    if (requestedHeight > 0) ScaleTo(font, requestedHeight);
     if (font->sizeH <= 0) return false;
+    if (const int32_t most = MaxPointSize(); font->sizeH > most) {
+        LogPrintf("Font %s: point size %d is past any screen; opened at %d.\n", name, int(font->sizeH),
+                  int(most));
+        ScaleTo(font, most);
+    }
     return OpenTrueType(font, path, file, font->sizeH);
+}
+
+// name: what the log calls the file.
+Font* LoadNamedStream(MFstream* stream, const char* directory, int32_t requestedHeight, const char* name) {
+    if (!stream) return nullptr;
+    ErrorTextsKept kept;
+    const int64_t base = MFtell(stream);
+    if (base < 0) return nullptr;
+    FontPtr font = NewFont();
+    if (!font) return nullptr;
+    uint8_t header[kV1HeaderSize] = {};
+    const int64_t got = MFread(header, 1, kV1HeaderSize, stream);
+    bool ok;
+    if (got >= int64_t(sizeof kV1Signature) && std::memcmp(header, kV1Signature, sizeof kV1Signature) == 0) {
+        ok = got == int64_t(kV1HeaderSize) && LoadV1(stream, base, header, font.get());
+    } else {
+        ok = MFseek(stream, base, SEEK_SET) == 0 &&
+             LoadV2(stream, directory, requestedHeight, name, font.get());
+    }
+    MFseek(stream, base, SEEK_SET);
+    if (!ok) return nullptr;
+    FontFindGlyphs(font.get());
+    return font.release();
 }
 
 }  // namespace
@@ -290,24 +334,7 @@ void FontFindGlyphs(Font* font) {
 }
 
 Font* FontLoadStream(MFstream* stream, const char* directory, int32_t requestedHeight) {
-    if (!stream) return nullptr;
-    ErrorTextsKept kept;
-    const int64_t base = MFtell(stream);
-    if (base < 0) return nullptr;
-    FontPtr font = NewFont();
-    if (!font) return nullptr;
-    uint8_t header[kV1HeaderSize] = {};
-    const int64_t got = MFread(header, 1, kV1HeaderSize, stream);
-    bool ok;
-    if (got >= int64_t(sizeof kV1Signature) && std::memcmp(header, kV1Signature, sizeof kV1Signature) == 0) {
-        ok = got == int64_t(kV1HeaderSize) && LoadV1(stream, base, header, font.get());
-    } else {
-        ok = MFseek(stream, base, SEEK_SET) == 0 && LoadV2(stream, directory, requestedHeight, font.get());
-    }
-    MFseek(stream, base, SEEK_SET);
-    if (!ok) return nullptr;
-    FontFindGlyphs(font.get());
-    return font.release();
+    return LoadNamedStream(stream, directory, requestedHeight, "(unnamed stream)");
 }
 
 Font* FontLoadFile(const char* path, int32_t requestedHeight) {
@@ -316,7 +343,7 @@ Font* FontLoadFile(const char* path, int32_t requestedHeight) {
     if (!stream) return nullptr;
     std::string directory;
     PathSplit(path, nullptr, &directory);
-    Font* font = FontLoadStream(stream, directory.c_str(), requestedHeight);
+    Font* font = LoadNamedStream(stream, directory.c_str(), requestedHeight, path);
     MFclose(stream);
     return font;
 }

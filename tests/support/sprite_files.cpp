@@ -9,6 +9,7 @@
 #include "graphics/render/sine_table.h"
 #include "graphics/sprite/sprite_cache.h"
 #include "graphics/sprite/sprite_file.h"
+#include "services/core/util.h"
 #include "services/text/stream.h"
 #include "tests/support/blit_reference.h"
 
@@ -129,6 +130,28 @@ void FuzzOnePcx(const uint8_t* data, size_t size) {
     DrawAllSprites(set);
     SprSetFree(set);
     MFclose(s);
+}
+
+std::string SffV2RepeatPaletteNode(const std::string& bytes, size_t node, int64_t count, uint16_t group) {
+    auto field = [&](size_t at) { return LeU32(reinterpret_cast<const uint8_t*>(bytes.data()) + at); };
+    const uint32_t tableAt = field(44);
+    const uint32_t palettes = field(48);
+    const size_t end = size_t(tableAt) + 16 * size_t(palettes);
+    const size_t named = size_t(tableAt) + 16 * node + 4;
+    std::string nodes;
+    nodes.reserve(size_t(count) * 16);
+    for (int64_t i = 0; i < count; ++i) {
+        PutLe16(&nodes, uint32_t(group + i / 65536));
+        PutLe16(&nodes, uint32_t(i % 65536));
+        nodes.append(bytes, named, 12);
+    }
+    std::string out = bytes.substr(0, end) + nodes + bytes.substr(end);
+    PutLe32(&out, 48, palettes + uint32_t(count));
+    // The blocks after the table move by what it grew.
+    for (size_t at : {size_t(36), size_t(52), size_t(60)}) {
+        if (field(at) >= end) PutLe32(&out, at, field(at) + uint32_t(nodes.size()));
+    }
+    return out;
 }
 
 SpriteSet* SffLoadBytes(const std::string& bytes, const SprListEntry* list) {

@@ -23,6 +23,12 @@ void FuzzOneSpriteFile(const uint8_t* data, size_t size);
 // One fuzz input as a PCX image.
 void FuzzOnePcx(const uint8_t* data, size_t size);
 
+// A version 2 file (as SffV2Write makes them) with `count` more palette nodes
+// after its last, each naming what palette node `node` names (its colour
+// count, link, offset and length): palettes (group, 0), (group, 1), ...,
+// numbered on in the next groups past 65535.
+std::string SffV2RepeatPaletteNode(const std::string& bytes, size_t node, int64_t count, uint16_t group);
+
 // SffLoad (or SffLoadSubset with a list) over the bytes as a memory stream.
 SpriteSet* SffLoadBytes(const std::string& bytes, const SprListEntry* list = nullptr);
 // The width x height x bytes-per-pixel pixels of sprite (group, number) as

@@ -263,7 +263,7 @@ TEST_F(PauseLoopTest, ADarkeningSuperPauseDimsTheStageAndThePauser) {
         ASSERT_NE(c.set, nullptr);
         ASSERT_NE(c.set->palettes, nullptr);
         ASSERT_GT(c.set->palettes->usedCount, 0);
-        const Palette* pal = c.set->palettes->At(c.set->palettes->firstUsed);
+        const Palette* pal = SprSetPaletteAt(c.set, c.set->palettes->firstUsed);
         EXPECT_EQ(pal->ownEffect.mulR, c.mulR);
         EXPECT_EQ(pal->ownEffect.mulB, c.mulB);
     }

@@ -95,6 +95,34 @@ TEST_F(PalListTest, AddSprSetListsEveryPaletteOfTheSet) {
     SprSetFree(set);
 }
 
+TEST_F(PalListTest, SlotsSharingARecordAreTintedOnceAndARemappedSlotStaysReached) {
+    // (1, 3) names the record of (1, 1), as sprite-file nodes naming the same
+    // colours do; the copy is a player's.
+    SpriteSet* root = SprSetCreate(0, 3);
+    AddTestPalette(root, 1, 1, TestColours(256, 0));
+    AddTestPalette(root, 1, 2, TestColours(256, 7));
+    ASSERT_EQ(SprSetSharePaletteSlot(root, 0, 1, 3), 2);
+    SpriteSet* copy = SprSetCopy(root);
+    ASSERT_NE(copy, nullptr);
+    PalListAddSprSet(copy, kPlayer1.data());
+    EXPECT_EQ(list_.count, 2);
+    PalFxResetAll();
+    PalFxListAdd(kPlayer1.data(), 16, 0, 0);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(SprSetFindPalette(copy, 1, n)->ownEffect.addR, 16) << n;
+    // Remapped during the match, the slot still takes the player's effects;
+    // the slot that shared its record keeps its colours.
+    ASSERT_EQ(SprSetRemapPalette(copy, 1, 3, 1, 2), 1);
+    PalFxResetAll();
+    PalFxListAdd(kPlayer1.data(), 8, 0, 0);
+    EXPECT_EQ(SprSetFindPalette(copy, 1, 3)->ownEffect.addR, 8);
+    EXPECT_EQ(SprSetFindPalette(copy, 1, 3)->colours, SprSetFindPalette(root, 1, 2)->colours);
+    EXPECT_EQ(SprSetFindPalette(copy, 1, 1)->colours, SprSetFindPalette(root, 1, 1)->colours);
+    EXPECT_EQ(SprSetFindPalette(root, 1, 1)->ownEffect.addR, 0);  // the root is not the player's
+    PalListClear();
+    SprSetFree(copy);
+    SprSetFree(root);
+}
+
 TEST_F(PalListTest, MaskOperationsReachExactlyThePalettesWhoseMasksMeet) {
     PaletteOwner stage, fight, p1, p33;
     PalListAdd(&stage.palette, kStage.data());

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "graphics/render/blend.h"
 #include "graphics/render/blit_dispatch.h"
 #include "graphics/sprite/sprite_cache.h"
 #include "graphics/sprite/sprite_file.h"
@@ -10,6 +11,7 @@
 #include "services/core/error_state.h"
 #include "services/text/stream.h"
 #include "tests/support/blit_scene.h"
+#include "tests/support/heap_use.h"
 #include "tests/support/sprite_builder.h"
 #include "tests/support/sprite_files.h"
 #include "tests/support/temp_dir.h"
@@ -23,9 +25,11 @@ Pixels Picture(int w, int h, int seed) {
 }
 
 std::vector<uint8_t> Rgba(int count, int seed) {
-    std::vector<uint8_t> c;
+    std::vector<uint8_t> c(size_t(count) * 4, 0);
     for (int i = 0; i < count; ++i) {
-        c.insert(c.end(), {uint8_t(i + seed), uint8_t(i * 2), uint8_t(255 - i), 0});
+        c[size_t(i) * 4] = uint8_t(i + seed);
+        c[size_t(i) * 4 + 1] = uint8_t(i * 2);
+        c[size_t(i) * 4 + 2] = uint8_t(255 - i);
     }
     return c;
 }
@@ -226,6 +230,117 @@ TEST_F(SffV2Test, SubsetLoadsEveryPaletteAndListedSprites) {
     set = SffLoadBytes(SffV2Write(palettes, s), none);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->sprites->usedCount, 12);
+    SprSetFree(set);
+}
+
+// Two 256-colour palettes (1, 1) and (1, 2) and a link (1, 3) to the first,
+// then (4, 0) and (4, 1) naming the first's bytes as its 256 colours and (4, 2)
+// naming them as 16.
+const std::vector<SffV2Palette> kSharingPalettes = {
+    {1, 1, Rgba(256, 0)}, {1, 2, Rgba(256, 50)}, {1, 3, {}, 0}};
+
+std::string SharingPaletteFile(const std::vector<SffV2Sprite>& sprites) {
+    std::string bytes = SffV2RepeatPaletteNode(SffV2Write(kSharingPalettes, sprites), 0, 3, 4);
+    PutLe16(&bytes, SffV2PaletteNodeAt(sprites.size(), 5) + 4, 16);
+    return bytes;
+}
+
+void ExpectColours(const Palette* p, const std::vector<uint8_t>& colours, int count) {
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->count, count);
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* c = colours.data() + 4 * i;
+        ASSERT_EQ(p->table[i], Rgb565Pack(c[0], c[1], c[2])) << "colour " << i;
+        ASSERT_EQ(p->colours[4 * i], c[0]) << "colour " << i;
+    }
+}
+
+TEST_F(SffV2Test, PaletteNodesNamingTheSameColoursShareOneRecord) {
+    sprites[1].palette = 3;  // (0, 1) on (4, 0)
+    SpriteSet* set = SffLoadBytes(SharingPaletteFile(sprites));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->palettes->usedCount, 6);
+    Palette* first = SprSetFindPalette(set, 1, 1);
+    for (auto [group, number] : {std::pair{1, 3}, {4, 0}, {4, 1}}) {
+        EXPECT_EQ(SprSetFindPalette(set, group, number), first) << group << "," << number;
+    }
+    // The same bytes as another number of colours, and other bytes, are
+    // palettes of their own.
+    Palette* sixteen = SprSetFindPalette(set, 4, 2);
+    EXPECT_NE(sixteen, first);
+    EXPECT_NE(SprSetFindPalette(set, 1, 2), first);
+    EXPECT_EQ(set->paletteRecords.size(), 3u);
+    ExpectColours(first, kSharingPalettes[0].colours, 256);
+    ExpectColours(sixteen, kSharingPalettes[0].colours, 16);
+    ExpectColours(SprSetFindPalette(set, 1, 2), kSharingPalettes[1].colours, 256);
+    EXPECT_EQ(first->colours, set->dataBlock);
+    EXPECT_EQ(sixteen->colours, set->dataBlock);
+    // A sprite keeps the slot of the node it names.
+    EXPECT_EQ(SprSetFindSprite(set, 0, 1)->paletteSlot, 3);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 0)->paletteSlot, 0);
+
+    // Remapping one name in a player's copy leaves the names that shared its
+    // record as they were, in the copy and in the file's set.
+    SpriteSet* copy = SprSetCopy(set);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(SprSetRemapPalette(copy, 4, 0, 1, 2), 1);
+    ExpectColours(SprSetFindPalette(copy, 4, 0), kSharingPalettes[1].colours, 256);
+    for (auto [group, number] : {std::pair{1, 1}, {1, 3}, {4, 1}}) {
+        SCOPED_TRACE(testing::Message() << group << "," << number);
+        ExpectColours(SprSetFindPalette(copy, group, number), kSharingPalettes[0].colours, 256);
+        ExpectColours(SprSetFindPalette(set, group, number), kSharingPalettes[0].colours, 256);
+    }
+    ExpectColours(SprSetFindPalette(set, 4, 0), kSharingPalettes[0].colours, 256);
+    ASSERT_EQ(SprSetRemapPalette(copy, 4, 0, 4, 1), 1);
+    ExpectColours(SprSetFindPalette(copy, 4, 0), kSharingPalettes[0].colours, 256);
+    SprSetFree(copy);
+    SprSetFree(set);
+
+    // A subset reads shared colours once: its block holds the two palettes,
+    // then the listed sprite's data.
+    const SprListEntry list[] = {{0, 1}, {-1, 0}};
+    set = SffLoadBytes(SffV2RepeatPaletteNode(SffV2Write(kSharingPalettes, sprites), 0, 3, 4), list);
+    ASSERT_NE(set, nullptr);
+    auto* block = static_cast<uint8_t*>(set->dataBlock);
+    EXPECT_EQ(SprSetFindPalette(set, 4, 2)->colours, block);
+    EXPECT_EQ(SprSetFindPalette(set, 1, 2)->colours, block + 1024);
+    EXPECT_EQ(SprSetFindSprite(set, 0, 1)->data, block + 2048);
+    ExpectColours(SprSetFindPalette(set, 4, 1), kSharingPalettes[0].colours, 256);
+    EXPECT_EQ(SpritePixels(set, 0, 1), sprites[1].pixels);
+    SprSetFree(set);
+}
+
+TEST_F(SffV2Test, ASpriteLinksToTheFirstPaletteOfTheNameItsNodeHas) {
+    const std::vector<SffV2Palette> named = {
+        {1, 1, Rgba(256, 0)}, {1, 2, Rgba(256, 50)}, {1, 1, Rgba(256, 90)}, {1, 3, Rgba(16, 0)}};
+    std::vector<SffV2Sprite> on;
+    for (uint16_t p = 0; p < 5; ++p) on.push_back(Node(0, p, 2, 2, 0, false, p));
+    SpriteSet* set = SffLoadBytes(SffV2Write(named, on));
+    ASSERT_NE(set, nullptr);
+    // Node 2 is named (1, 1) too; node 3 has 16 colours; there is no node 4.
+    const int32_t want[] = {0, 1, 0, -1, -1};
+    for (uint16_t p = 0; p < 5; ++p) EXPECT_EQ(SprSetFindSprite(set, 0, p)->paletteSlot, want[p]) << p;
+    SprSetFree(set);
+}
+
+TEST_F(SffV2Test, AMillionPaletteNodesNamingTheSameBytesTakeOneRecord) {
+    // 16-byte nodes that all name one palette's 16 bytes: the set's memory
+    // follows that one palette, not the node count.
+    constexpr int64_t kNodes = int64_t(1) << 20;
+    const std::vector<uint8_t> colours = Rgba(4, 5);
+    const std::string bytes = SffV2RepeatPaletteNode(SffV2Write({{1, 1, colours}}, {}), 0, kNodes - 1, 2);
+    const int64_t before = HeapBytesInUse();
+    SpriteSet* set = SffLoadBytes(bytes);
+    const int64_t kept = HeapBytesInUse() - before;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->palettes->usedCount, kNodes);
+    EXPECT_EQ(set->paletteRecords.size(), 1u);
+    EXPECT_LT(kept, int64_t(bytes.size()) * 2) << "a load of " << bytes.size() << " bytes keeps " << kept;
+    const Palette* first = SprSetFindPalette(set, 1, 1);
+    ExpectColours(first, colours, 4);
+    // The last node: number kNodes - 2 of the repeats.
+    EXPECT_EQ(SprSetPaletteAt(set, int32_t(kNodes - 1)), first);
+    EXPECT_EQ(set->palettes->Slot(int32_t(kNodes - 1)).tag, 2 + (kNodes - 2) / 65536);
     SprSetFree(set);
 }
 
@@ -547,6 +662,21 @@ TEST_F(SffV2Test, RecordsArePaidFromTheDecodeBudget) {
     ASSERT_NE(uncounted, nullptr);
     EXPECT_LT(DecodedCount(uncounted), 600) << "the budget is what limits the decoding";
     EXPECT_LT(DecodedCount(counted), DecodedCount(uncounted));
+    SprSetFree(counted);
+    SprSetFree(uncounted);
+
+    // Nodes that all name one palette's bytes are paid as one record and a
+    // slot each: 5,000 of them cost about 100 KB, two or three of these sprites.
+    bytes = SffV2RepeatPaletteNode(SffV2Write({{1, 0, Rgba(1, 0)}}, many), 0, 4999, 2);
+    ShareFirstNodesData(&bytes, many.size(), uint32_t(EncodeLz5(many[0].pixels).size()));
+    counted = SffLoadBytes(bytes);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->palettes->usedCount, 5000);
+    PutLe32(&bytes, 48, 0);
+    uncounted = SffLoadBytes(bytes);
+    ASSERT_NE(uncounted, nullptr);
+    EXPECT_LT(DecodedCount(uncounted), 600);
+    EXPECT_LE(DecodedCount(uncounted) - DecodedCount(counted), 3);
     SprSetFree(counted);
     SprSetFree(uncounted);
 

@@ -227,7 +227,7 @@ TEST_F(CopyTest, RecopyAndClear) {
     ASSERT_EQ(AddTestSprite(other, 3, 3, 1, 1, {2}), 0);
 
     SpriteSet* copy = SprSetCopy(other);
-    Pool<Palette>* ownPalettes = copy->palettes;
+    Pool<PaletteRef>* ownPalettes = copy->palettes;
     EXPECT_EQ(other->copyCount, 1);
     ASSERT_EQ(SprSetRecopy(copy, root), copy);
     EXPECT_EQ(copy->palettes, ownPalettes);  // record kept

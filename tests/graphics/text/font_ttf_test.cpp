@@ -12,6 +12,8 @@
 #include "graphics/sprite/sprite_set.h"
 #include "graphics/text/font.h"
 #include "graphics/text/font_private.h"
+#include "services/core/error.h"
+#include "services/core/gamevars.h"
 #include "tests/support/blit_scene.h"
 #include "tests/support/font_files.h"
 #include "tests/support/temp_dir.h"
@@ -103,6 +105,50 @@ TEST_F(FontTtfTest, LoadingOpensTheFontAtItsOwnOrTheRequestedHeight) {
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->sizeW, 10);
     EXPECT_EQ(asked->sizeH, 12);
+}
+
+TEST_F(FontTtfTest, APointSizePastAnyScreenIsBoundedAndLogged) {
+    // Four times the taller of the game and the window: 4 x 480 here.
+    GameVars game;
+    game.settings.gameHeight = 240;
+    game.settings.height = 480;
+    GameVars* saved = Game;
+    Game = &game;
+    LogReset();
+    struct Case {
+        const char* size;
+        int32_t requested;
+        int32_t sizeW, sizeH;
+        const char* logged;  // null: no line
+    };
+    const Case cases[] = {
+        {"10,8888", 0, 2, 1920, "Font huge.def: point size 8888 is past any screen; opened at 1920."},
+        {"10,20", 100000, 960, 1920, "Font huge.def: point size 100000 is past any screen; opened at 1920."},
+        {"10,1920", 0, 10, 1920, nullptr},
+        {"10,20", 0, 10, 20, nullptr},
+        {"10,20", 30, 15, 30, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " asked " << c.requested);
+        FntV2Def def = FntV2DejaVu();
+        def.size = c.size;
+        WriteFile("huge.def", FntV2Text(def));
+        const size_t before = ReadFile("zemra.log").size();
+        FontPtr f(FontLoadFile("huge.def", c.requested));
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->sizeW, c.sizeW);
+        EXPECT_EQ(f->sizeH, c.sizeH);
+        TtfPtr same(TTF_OpenFont(DejaVuPath().c_str(), c.sizeH));
+        EXPECT_EQ(TTF_FontHeight(f->ttf), TTF_FontHeight(same.get()));
+        const std::string added = ReadFile("zemra.log").substr(before);
+        if (c.logged) {
+            EXPECT_NE(added.find(std::string(c.logged) + "\n"), std::string::npos) << added;
+        } else {
+            EXPECT_EQ(added.find("Font "), std::string::npos) << added;
+        }
+    }
+    LogReset();
+    Game = saved;
 }
 
 TEST_F(FontTtfTest, TheFontFileIsLookedForBesideTheDefinitionFirst) {
