@@ -5,6 +5,17 @@
 #include <utility>
 
 bool LogLineComplains(std::string line) {
+    // Absolute paths (the program's own, the checkout's) say nothing of a
+    // fault, and a folder named "errors" must not read as one.
+    for (size_t at = line.find('/'); at != std::string::npos; at = line.find('/', at)) {
+        if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '"') {
+            ++at;
+            continue;
+        }
+        size_t end = line.find_first_of(" \"", at);
+        line.erase(at, (end == std::string::npos ? line.size() : end) - at);
+        ++at;
+    }
     std::transform(line.begin(), line.end(), line.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     for (const char* word : {"warn", "error", "can't", "cannot", "fail", "invalid", "missing", "illegal",
