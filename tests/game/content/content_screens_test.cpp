@@ -2,35 +2,50 @@
 // inside the screen, centred where they are placed, and come in turn (the
 // fight announcement no later than the fighters' control); the infinite
 // timer is not read as a number; the training menu hides nothing of the
-// fight screen.
+// fight screen; the continue question stands clear of the fighter; the
+// options screen's question stays inside its box; and every key of the
+// default configuration can be set again on the key configuration screen.
 // Each picture is drawn into a scene of its own, filled with a colour no
 // content uses, so that what a drawing touched is known exactly.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "character/char/precache.h"
 #include "character/player/player.h"
+#include "character/player/player_draw.h"
 #include "game/fight/fight_vars.h"
 #include "game/fight/fightscreen.h"
 #include "game/fight/match.h"
 #include "game/fight/stage.h"
 #include "game/main/startup.h"
+#include "game/menus/menu_page.h"
+#include "game/menus/options_menu.h"
 #include "game/screens/motif.h"
+#include "game/screens/screen_frame.h"
 #include "game/screens/select_file.h"
 #include "game/screens/training_menu.h"
+#include "game/screens/vs_screen.h"
+#include "graphics/anim/anim_inst.h"
 #include "graphics/effect/explod.h"
 #include "graphics/effect/motif_elem.h"
+#include "graphics/render/render_target.h"
+#include "graphics/sprite/sprite_set.h"
 #include "services/core/error.h"
 #include "services/core/gamevars.h"
 #include "services/core/text_format.h"
+#include "services/input/input_devices.h"
+#include "services/input/keymap.h"
 #include "tests/support/blit_scene.h"
 #include "tests/support/content_install.h"
+#include "tests/support/input_events.h"
 #include "tests/support/log_lines.h"
 
 namespace {
@@ -265,6 +280,141 @@ TEST_F(ContentScreensTest, TheTrainingMenuHidesNothingOfTheFightScreen) {
         EXPECT_TRUE(under.Empty()) << "the fight screen drawn at " << under << " under the menu at " << menu;
         EXPECT_FALSE(scene.Covered().Empty());
     }
+}
+
+TEST_F(ContentScreensTest, TheContinueQuestionStandsClearOfTheFighter) {
+    SetUpMatch();
+    const MotifContinueScreen& c = MotifGet()->continueScreen;
+    ASSERT_NE(c.continueText.kind, kMotifElemNone);
+    Game->unthrottled = 1;
+    for (int32_t side : {1, 2}) {
+        SCOPED_TRACE(kNames[side - 1]);
+        Fight()->arcadeSide = side;
+        // The window closes at once: No, and the screen fades out.
+        QuitRequested = 1;
+        EXPECT_EQ(ContinueScreenRun(), 0);
+        QuitRequested = 0;
+        Player* p = Game->players[size_t(side)];
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->stateNo, 5500);
+        ASSERT_NE(p->anim, nullptr);
+        // Every picture of the pose it stands in there.
+        Box fighter;
+        for (int32_t tick = 0; tick < 240; ++tick) {
+            BlitScene scene(ScreenW(), ScreenH(), kUntouched);
+            ScreenClearSpriteLayer();
+            PlayerDraw(p, 1.0f);
+            ScreenDrawSpriteLayer();
+            fighter.Add(Covered(scene));
+            AnimInstUpdate(p->anim);
+        }
+        ASSERT_FALSE(fighter.Empty());
+        for (const MotifElem* e : {&c.continueText, &c.yes, &c.no, &c.yesActive, &c.noActive}) {
+            Box text;
+            {
+                BlitScene scene(ScreenW(), ScreenH(), kUntouched);
+                ExplodPoolClear(Fight()->screenExplods);
+                MotifElemShowFight(0, e, c.pos.x, c.pos.y);
+                ExplodPoolClear(Fight()->screenExplods);
+                text = Covered(scene);
+            }
+            ASSERT_FALSE(text.Empty()) << e->text;
+            EXPECT_FALSE(text.Meets(fighter)) << "\"" << e->text << "\" at " << text << ", the fighter at "
+                                              << fighter;
+        }
+    }
+}
+
+// Keys given to the options screen one per tick (each released on the next),
+// and pictures of the screen taken at chosen ticks.
+struct MenuScript {
+    std::map<int32_t, SDL_Keycode> keys;
+    std::map<int32_t, std::vector<uint16_t>*> shots;
+    int32_t tick = 0;
+    SDL_Keycode held = 0;
+};
+MenuScript* Script = nullptr;
+
+void FeedScript() {
+    MenuScript& s = *Script;
+    // The frame buffer holds the previous tick's frame.
+    if (auto shot = s.shots.find(s.tick); shot != s.shots.end()) {
+        const Sprite* fb = GfxTargetSprite();
+        const auto* px = reinterpret_cast<const uint16_t*>(GfxTargetPixels(fb));
+        shot->second->assign(px, px + size_t(fb->width) * size_t(fb->height));
+    }
+    if (s.held) PushKey(s.held, false);
+    s.held = 0;
+    if (auto key = s.keys.find(s.tick); key != s.keys.end()) {
+        s.held = key->second;
+        PushKey(s.held, true);
+    }
+    // A script that does not end the screen must not hang the test.
+    if (s.tick > 2000) QuitRequested = 1;
+    ++s.tick;
+}
+
+// Opening the question "Reset default values?" and choosing either answer
+// changes nothing outside the question's box.
+TEST_F(ContentScreensTest, TheOptionsQuestionStaysInsideItsBox) {
+    const MenuLayout l = MenuLayoutGet();
+    ASSERT_NE(l.font, nullptr);
+    ASSERT_NE(l.font, Game->smallFont) << "the options font loads";
+    const int32_t w = MenuScreenWidth(), pageHeight = 13 * l.p + l.h;
+    const int32_t top = l.h + 40 + pageHeight / 2;
+    // The box and the lines framing it, one pixel outside.
+    const Box box{w / 4 - 1, top - 1, 3 * w / 4 + 1, top + 3 * l.h + 1};
+
+    // The highlight pulses with a period of 32 ticks: the pictures compared
+    // are taken 32 ticks apart. Up twice reaches "Default Values".
+    std::vector<uint16_t> before, asked, yes;
+    MenuScript script;
+    script.keys = {{2, SDLK_UP}, {4, SDLK_UP}, {41, SDLK_RETURN}, {73, SDLK_RIGHT},
+                   {105, SDLK_LEFT}, {107, SDLK_ESCAPE}, {109, SDLK_ESCAPE}};
+    script.shots = {{40, &before}, {72, &asked}, {104, &yes}};
+    Script = &script;
+    MenuTickHook = FeedScript;
+    Game->unthrottled = 1;
+    MenuOptionsRun();
+    MenuTickHook = nullptr;
+    Script = nullptr;
+
+    ASSERT_EQ(before.size(), size_t(w) * size_t(Target.height));
+    for (const auto& [what, shot] :
+         std::map<std::string, const std::vector<uint16_t>*>{{"No", &asked}, {"Yes", &yes}}) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(shot->size(), before.size());
+        Box changed, outside;
+        for (int32_t y = 0; y < Target.height; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                if ((*shot)[i] == before[i]) continue;
+                changed.Add(x, y);
+                if (x < box.left || x > box.right || y < box.top || y > box.bottom) outside.Add(x, y);
+            }
+        }
+        EXPECT_FALSE(changed.Empty()) << "the question was not shown";
+        EXPECT_TRUE(outside.Empty()) << "drawn at " << outside << " outside the box " << box;
+    }
+}
+
+// The key configuration screen takes Space for "not used", Esc for cancel
+// and F1 to F4 for its own rows, so a control bound to one of them could not
+// be given that key again; and a key both players have drives player 2 only.
+TEST_F(ContentScreensTest, EveryKeyOfTheConfigurationCanBeSetAgainOnTheKeyConfigurationScreen) {
+    std::map<int32_t, int32_t> owner;
+    for (int32_t player = 0; player < 2; ++player) {
+        for (int32_t slot : kKeyMapControlSlots) {
+            SCOPED_TRACE("player " + std::to_string(player + 1) + " slot " + std::to_string(slot));
+            const int32_t key = Game->settings.keyMap[player][slot];
+            EXPECT_NE(key, 32) << "Space";
+            EXPECT_NE(key, 27) << "Esc";
+            EXPECT_TRUE(key < 282 || key > 285) << "F1 to F4";
+            const auto [at, fresh] = owner.emplace(key, player);
+            EXPECT_TRUE(fresh) << "key " << key << " also bound for player " << at->second + 1;
+        }
+    }
+    EXPECT_EQ(Game->settings.keyMap[1][11], 'u') << "player 2's Start, as the README says";
 }
 
 }  // namespace

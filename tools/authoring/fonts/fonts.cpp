@@ -1,7 +1,7 @@
 // The default content's fonts: the engine's debug and small fonts in pixel
-// type, a menu font (FNT version 1), a large title font and the round
-// timer's font (fnt version 2 over sprite files) in stroke lettering, and two
-// TrueType fonts that name the system's DejaVu Sans.
+// type, a menu font (FNT version 1), a large title font, the round timer's
+// font and the options font (fnt version 2 over sprite files) in stroke
+// lettering, and a TrueType font that names the system's DejaVu Sans.
 #include "tools/authoring/fonts/fonts.h"
 
 #include <cmath>
@@ -158,6 +158,26 @@ bool MenuFont(const std::string& folder, PreviewSheet* sheet) {
     return WriteOut(folder + "/menu.fnt", FntV1Write(PcxWrite8(total, line, image, &rgb), definition));
 }
 
+// The options font: narrow lettering without an outline, small enough that
+// the options screen's rows and its question box, laid out in cells of the
+// declared width, hold their texts. One white bank, which the screen tints.
+bool OptionsFont(const std::string& folder, PreviewSheet* sheet) {
+    LetterStyle style = GlyphStyle(12, 1.0f, 0);
+    style.width = 0.6f;
+    const int line = 17, baseline = 13;
+    const PaletteBuild white = BankPalette(BankColours{0x9090a0, 0xffffff});
+    std::vector<GlyphSprite> glyphs;
+    for (int code = 33; code < 127; ++code) {
+        if (!LetteringHas(code)) continue;
+        const std::string letter(1, char(code));
+        // A pixel of room after the strokes parts the letters.
+        Canvas c = CanvasMake(int(std::ceil(LetteringWidth(letter, style))) + 1, line);
+        DrawLettering(&c, letter, 0, float(baseline), style);
+        AddGlyph(&glyphs, sheet, code, c, white);
+    }
+    return GlyphFont(folder, "options", glyphs, {PaletteRgba(white)}, "9,17", "0,4");
+}
+
 // A figure eight lying on its side (a lemniscate), drawn with the strokes of
 // the lettering, `half` pixels either side of x.
 void DrawInfinity(Canvas* c, float x, float y, float half, const LetterStyle& style) {
@@ -212,7 +232,7 @@ bool FontsWrite(const std::string& folder, const std::string& preview) {
     ok = ok && MenuFont(folder, &sheet);
     ok = ok && TitleFont(folder, &sheet);
     ok = ok && TimerFont(folder, &sheet);
-    ok = ok && TrueTypeFont(folder, "options", "12,20");
+    ok = ok && OptionsFont(folder, &sheet);
     ok = ok && TrueTypeFont(folder, "quote", "8,16");
     if (ok && !preview.empty()) ok = WriteOut(preview, sheet.Png());
     return ok;
