@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -184,8 +183,8 @@ TEST_F(ContentScreensTest, EveryAnnouncementOfTheRoundStandsInsideTheScreen) {
         const char* first = kNames[k];
         const char* partner = kNames[1 - k];
         shown.push_back({"win", &r.win, Formatted(r.win, {TextFormatStringArg(first)})});
-        shown.push_back({"win2", &r.win2,
-                         Formatted(r.win2, {TextFormatStringArg(first), TextFormatStringArg(partner)})});
+        shown.push_back(
+            {"win2", &r.win2, Formatted(r.win2, {TextFormatStringArg(first), TextFormatStringArg(partner)})});
     }
     shown.push_back({"draw", &r.draw, Formatted(r.draw, {TextFormatStringArg(kNames[1])})});
 
@@ -319,8 +318,8 @@ TEST_F(ContentScreensTest, TheContinueQuestionStandsClearOfTheFighter) {
                 text = Covered(scene);
             }
             ASSERT_FALSE(text.Empty()) << e->text;
-            EXPECT_FALSE(text.Meets(fighter)) << "\"" << e->text << "\" at " << text << ", the fighter at "
-                                              << fighter;
+            EXPECT_FALSE(text.Meets(fighter))
+                << "\"" << e->text << "\" at " << text << ", the fighter at " << fighter;
         }
     }
 }
@@ -369,7 +368,7 @@ TEST_F(ContentScreensTest, TheOptionsQuestionStaysInsideItsBox) {
     // are taken 32 ticks apart. Up twice reaches "Default Values".
     std::vector<uint16_t> before, asked, yes;
     MenuScript script;
-    script.keys = {{2, SDLK_UP}, {4, SDLK_UP}, {41, SDLK_RETURN}, {73, SDLK_RIGHT},
+    script.keys = {{2, SDLK_UP},     {4, SDLK_UP},       {41, SDLK_RETURN}, {73, SDLK_RIGHT},
                    {105, SDLK_LEFT}, {107, SDLK_ESCAPE}, {109, SDLK_ESCAPE}};
     script.shots = {{40, &before}, {72, &asked}, {104, &yes}};
     Script = &script;
