@@ -4,7 +4,8 @@ extension and saves the screen as PNG files.
 
 Usage: xdrive.py STEP...   where a STEP is a number of seconds to wait (1.5),
 shot=FILE.png to save the whole screen, or a key name (an X keysym such as
-Return, F12, Escape, Left, z), which is pressed and released."""
+Return, F12, Escape, Left, z), which is pressed and released; keys joined by
+"+" (Control_L+d) are pressed in order and released in reverse."""
 import ctypes
 import struct
 import sys
@@ -89,16 +90,21 @@ def main(steps):
         if step.startswith("shot="):
             save_screen(display, step[5:])
             continue
-        sym = x11.XStringToKeysym(step.encode())
-        code = x11.XKeysymToKeycode(display, sym) if sym else 0
-        if not code:
-            sys.exit("xdrive: no key named " + step)
-        xtst.XTestFakeKeyEvent(display, code, 1, 0)
-        x11.XFlush(display)
-        time.sleep(0.1)
-        xtst.XTestFakeKeyEvent(display, code, 0, 0)
-        x11.XFlush(display)
-        time.sleep(0.1)
+        codes = []
+        for name in step.split("+"):
+            sym = x11.XStringToKeysym(name.encode())
+            code = x11.XKeysymToKeycode(display, sym) if sym else 0
+            if not code:
+                sys.exit("xdrive: no key named " + name)
+            codes.append(code)
+        for code in codes:
+            xtst.XTestFakeKeyEvent(display, code, 1, 0)
+            x11.XFlush(display)
+            time.sleep(0.1)
+        for code in reversed(codes):
+            xtst.XTestFakeKeyEvent(display, code, 0, 0)
+            x11.XFlush(display)
+            time.sleep(0.1)
     x11.XCloseDisplay(display)
 
 

@@ -57,11 +57,11 @@ TEST(ProgramOnScreen, AQuickMatchShowsTheFightAndF12SavesIt) {
         for (int x = 0; x < shot.width; x += 2) colours.insert(shot.At(x, y));
     }
     EXPECT_GE(colours.size(), 200u) << "a drawn stage, not a blank screen";
-    // Both life bars run along the top between the faces and the timer, in
-    // a gradient of colours.
+    // Both life bars run along the top between the faces and the timer
+    // (rows 8 to 21), in a gradient of colours.
     for (int x : {100, 370}) {
         std::set<uint32_t> bar;
-        for (int dx = 0; dx < 170; ++dx) bar.insert(shot.At(x + dx, 28));
+        for (int dx = 0; dx < 170; ++dx) bar.insert(shot.At(x + dx, 14));
         EXPECT_GE(bar.size(), 8u) << "the life bar from x " << x;
     }
 

@@ -69,6 +69,7 @@ const std::vector<Glyph>& Glyphs() {
         {'.', 1, {0.5f, 6, 0.5f, 6}},
         {',', 1, {0.7f, 5.6f, 0.2f, 7}},
         {':', 1, {0.5f, 2, 0.5f, 2, 0.5f, 5.5f, 0.5f, 5.5f}},
+        {';', 1, {0.6f, 2, 0.6f, 2, 0.7f, 5.6f, 0.2f, 7}},
         {'\'', 1, {0.5f, 0, 0.5f, 1.5f}},
         {'"', 2, {0.3f, 0, 0.3f, 1.5f, 1.7f, 0, 1.7f, 1.5f}},
         {'-', 3, {0.2f, 3, 2.8f, 3}},
@@ -77,6 +78,10 @@ const std::vector<Glyph>& Glyphs() {
         {'%', 4, {4, 0, 0, 6, 0.6f, 0.8f, 0.6f, 0.8f, 3.4f, 5.2f, 3.4f, 5.2f}},
         {'(', 2, {1.6f, 0, 0.4f, 1.5f, 0.4f, 1.5f, 0.4f, 4.5f, 0.4f, 4.5f, 1.6f, 6}},
         {')', 2, {0.4f, 0, 1.6f, 1.5f, 1.6f, 1.5f, 1.6f, 4.5f, 1.6f, 4.5f, 0.4f, 6}},
+        {'[', 2, {1.6f, 0, 0.4f, 0, 0.4f, 0, 0.4f, 6, 0.4f, 6, 1.6f, 6}},
+        {']', 2, {0.4f, 0, 1.6f, 0, 1.6f, 0, 1.6f, 6, 1.6f, 6, 0.4f, 6}},
+        {'\\', 3, {0, 0, 3, 6}},
+        {'`', 1, {0.2f, 0, 0.8f, 1.2f}},
         {'&', 4, {4, 6,    1, 2,    1, 2,    1, 0.8f, 1, 0.8f, 2,    0, 2,    0, 3, 0.8f,
                   3, 0.8f, 0, 4.5f, 0, 4.5f, 1, 6,    1, 6,    2.5f, 6, 2.5f, 6, 4, 4}},
         {'#', 4, {1.3f, 0.5f, 0.8f, 5.5f, 3.2f, 0.5f, 2.7f, 5.5f, 0, 2, 4, 2, 0, 4, 4, 4}},
@@ -106,7 +111,7 @@ float Unit(int code, const LetterStyle& s) {
 float Advance(int code, const LetterStyle& s) {
     const Glyph* g = Find(code);
     float units = g ? g->advance : 2.5f;  // a space
-    return units * Unit(code, s) + 2 * s.weight + s.spacing;
+    return units * Unit(code, s) * s.width + 2 * s.weight + s.spacing;
 }
 
 }  // namespace
@@ -135,7 +140,8 @@ float DrawLettering(Canvas* canvas, const std::string& text, float x, float base
             for (size_t i = 0; i + 3 < g->strokes.size(); i += 4) {
                 auto at = [&](float gx, float gy) {
                     float py = top + gy * unit;
-                    return Point{pen + style.weight + gx * unit + (baseline - py) * style.slant, py};
+                    return Point{pen + style.weight + gx * unit * style.width + (baseline - py) * style.slant,
+                                 py};
                 };
                 DrawLimb(canvas, at(g->strokes[i], g->strokes[i + 1]), style.weight,
                          at(g->strokes[i + 2], g->strokes[i + 3]), style.weight, paint);

@@ -13,6 +13,7 @@ struct LetterStyle {
     float weight = 3;      // stroke radius in pixels
     float slant = 0;       // x shift per pixel of height (italic)
     float spacing = 2;     // pixels between letters
+    float width = 1;       // how wide the letters are drawn (below 1 condensed)
     Ramp ramp;
     uint8_t ink = 1;  // 0: no outline
 };

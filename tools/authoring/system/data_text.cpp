@@ -110,7 +110,8 @@ Y = 115
 Z = 100
 Start = 13
 
-; Player 2: t f g h to move; i o p above k l ;; space starts.
+; Player 2: t f g h to move; i o p above k l ;; u starts (not space, which
+; the key configuration screen takes for "not used").
 [P2 Keys]
 Jump = 116
 Crouch = 103
@@ -122,7 +123,7 @@ C = 59
 X = 105
 Y = 111
 Z = 112
-Start = 32
+Start = 117
 
 [P1 Joystick]
 Jump = 1

@@ -68,15 +68,17 @@ Canvas Bar(int width, int height, Ramp ramp, bool gradient) {
     return c;
 }
 
+// Low enough to sit above the training menu's box, which starts 30 pixels
+// from the top of the screen.
 Canvas TimerDisc() {
-    Canvas c = CanvasMake(72, 50);
+    Canvas c = CanvasMake(76, 29);
     Paint rim;
     rim.ramp = kFrame;
-    DrawEllipse(&c, Point{36, 25}, 34, 23, 0, rim);
+    DrawEllipse(&c, Point{38, 14}, 36, 13, 0, rim);
     Paint inside;
     inside.ramp = kEmpty;
     inside.flatStep = 1;
-    DrawEllipse(&c, Point{36, 25}, 29, 18, 0, inside);
+    DrawEllipse(&c, Point{38, 14}, 31, 9, 0, inside);
     CanvasOutline(&c, kInk);
     return c;
 }
@@ -170,7 +172,7 @@ ArtSet FightArtMake() {
     add(12, 0, CanvasWhole(Frame(188, 14), 4, 4));
     add(12, 1, CanvasWhole(Bar(180, 6, kPower, true), 0, 0));
     add(12, 2, CanvasWhole(Bar(180, 6, kEmpty, false), 0, 0));
-    add(13, 0, CanvasWhole(TimerDisc(), 36, 0));
+    add(13, 0, CanvasWhole(TimerDisc(), 38, 0));
     add(14, 0, CanvasWhole(Frame(68, 68), 2, 2));
     for (int k = 0; k < 9; ++k) add(15, k, CanvasWhole(IconOf(k), 0, 0));
     add(16, 0, CanvasWhole(Frame(148, 16), 4, 4));
@@ -179,9 +181,13 @@ ArtSet FightArtMake() {
     add(16, 3, CanvasWhole(Bar(140, 8, kLife, true), 0, 0));
     add(17, 0, CanvasWhole(Frame(36, 36), 2, 2));
     add(17, 1, CanvasCut(KoMark(), 16, 16));
+    // The axis is the middle of the lettering as drawn, so that a word shown
+    // at the centre of the screen stands in its middle.
     auto word = [&add](int group, int number, const std::string& text, float cap, float weight, Ramp ramp) {
-        Canvas c = Word(text, cap, weight, ramp);
-        add(group, number, CanvasCut(c, c.width / 2, c.height / 2));
+        Cut cut = CanvasCut(Word(text, cap, weight, ramp), 0, 0);
+        cut.axisX = cut.width / 2;
+        cut.axisY = cut.height / 2;
+        add(group, number, std::move(cut));
     };
     word(20, 0, "FIGHT!", 72, 9, kGold);
     word(21, 0, "K.O.", 96, 12, kRedWord);

@@ -38,7 +38,9 @@ std::string Name(int n, int x, int y, int align) {
 
 std::string FightDefText() {
     std::string t = R"(; The Zemra default fight screen, made by make_system. Units are the
-; motif's, 640 x 480. Fonts: 1 menu, 2 title lettering, 3 small pixel type.
+; motif's, 640 x 480. Fonts: 1 menu, 2 title lettering, 3 small pixel type,
+; 4 the timer's digits and infinity sign. What shows at the top centre stays
+; above y = 29, where the training menu's box begins.
 [Files]
 sff = fight.sff
 snd = fight.snd
@@ -48,22 +50,24 @@ common.snd = common.snd
 font1 = menu.fnt
 font2 = title.def
 font3 = f-6x9.def
+font4 = timer.def
 
 [FightFx]
 scale = 1
 
 [Lifebar]
 )";
-    t += Bar(1, 80, 22, 224, "10, 0", "11, 0", "11, 1", "11, 2");
-    t += Bar(2, 560, 22, -224, "10, 0", "11, 0", "11, 1", "11, 2");
+    t += Bar(1, 80, 8, 224, "10, 0", "11, 0", "11, 1", "11, 2");
+    t += Bar(2, 560, 8, -224, "10, 0", "11, 0", "11, 1", "11, 2");
     t += "\n[Simul Lifebar]\n";
-    t += Bar(1, 80, 18, 140, "16, 0", "16, 1", "16, 2", "16, 3");
-    t += Bar(2, 560, 18, -140, "16, 0", "16, 1", "16, 2", "16, 3");
-    t += Bar(3, 80, 40, 140, "16, 0", "16, 1", "16, 2", "16, 3");
-    t += Bar(4, 560, 40, -140, "16, 0", "16, 1", "16, 2", "16, 3");
+    // Each partner's bar and name beside its face, the win icons between them.
+    t += Bar(1, 80, 8, 140, "16, 0", "16, 1", "16, 2", "16, 3");
+    t += Bar(2, 560, 8, -140, "16, 0", "16, 1", "16, 2", "16, 3");
+    t += Bar(3, 80, 80, 140, "16, 0", "16, 1", "16, 2", "16, 3");
+    t += Bar(4, 560, 80, -140, "16, 0", "16, 1", "16, 2", "16, 3");
     t += "\n[Turns Lifebar]\n";
-    t += Bar(1, 80, 22, 224, "10, 0", "11, 0", "11, 1", "11, 2");
-    t += Bar(2, 560, 22, -224, "10, 0", "11, 0", "11, 1", "11, 2");
+    t += Bar(1, 80, 8, 224, "10, 0", "11, 0", "11, 1", "11, 2");
+    t += Bar(2, 560, 8, -224, "10, 0", "11, 0", "11, 1", "11, 2");
     t += R"(
 [Powerbar]
 p1.pos = 80, 456
@@ -120,24 +124,24 @@ p2.teammate.facing = -1
 
 [Name]
 )";
-    t += Name(1, 82, 60, 1);
-    t += Name(2, 558, 60, -1);
+    t += Name(1, 82, 46, 1);
+    t += Name(2, 558, 46, -1);
     t += "\n[Simul Name]\n";
-    t += Name(1, 82, 52, 1);
-    t += Name(2, 558, 52, -1);
-    t += Name(3, 82, 72, 1);
-    t += Name(4, 558, 72, -1);
+    t += Name(1, 82, 40, 1);
+    t += Name(2, 558, 40, -1);
+    t += Name(3, 82, 112, 1);
+    t += Name(4, 558, 112, -1);
     t += "\n[Turns Name]\n";
-    t += Name(1, 82, 60, 1);
-    t += Name(2, 558, 60, -1);
-    t += Name(3, 82, 78, 1);
-    t += Name(4, 558, 78, -1);
+    t += Name(1, 82, 46, 1);
+    t += Name(2, 558, 46, -1);
+    t += Name(3, 82, 64, 1);
+    t += Name(4, 558, 64, -1);
     t += R"(
 [Time]
-pos = 320, 12
+pos = 320, 0
 bg.spr = 13, 0
-counter.font = 2, 0, 0
-counter.offset = 0, 46
+counter.font = 4, 0, 0
+counter.offset = 0, 24
 framespercount = 60
 
 [Combo]
@@ -169,7 +173,7 @@ round.sndtime = 0
 round.default.font = 2, 0, 0
 round.default.text = "Round %i"
 round.default.offset = 320, 220
-round.default.displaytime = 60
+round.default.displaytime = 40
 round1.snd = 1, 0
 round2.snd = 1, 0
 round3.snd = 1, 0
@@ -179,22 +183,26 @@ round6.snd = 1, 0
 round7.snd = 1, 0
 round8.snd = 1, 0
 round9.snd = 1, 0
-fight.time = 70
-fight.sndtime = 70
+; "Fight!" as the round's words have gone, before the fighters move.
+fight.time = 14
+fight.sndtime = 15
 fight.spr = 20, 0
 fight.displaytime = 50
 fight.snd = 2, 0
 ctrl.time = 20
+; The round-over words stand at the centre and go before the win text comes.
 KO.spr = 21, 0
-KO.displaytime = 100
+KO.displaytime = 90
 KO.time = 0
 KO.sndtime = 0
 KO.snd = 3, 0
 DKO.spr = 21, 1
-DKO.displaytime = 100
+DKO.offset = 320, 240
+DKO.displaytime = 90
 DKO.snd = 3, 1
 TO.spr = 21, 2
-TO.displaytime = 100
+TO.offset = 320, 240
+TO.displaytime = 90
 TO.snd = 3, 2
 win.time = 60
 win.font = 2, 0, 0
@@ -202,7 +210,7 @@ win.text = "%s Wins"
 win.offset = 320, 220
 win.displaytime = 120
 win2.font = 2, 0, 0
-win2.text = "%s Win"
+win2.text = "%s & %s Win"
 win2.offset = 320, 220
 win2.displaytime = 120
 draw.font = 2, 1, 0
@@ -218,7 +226,7 @@ over.wintime = 45
 over.time = 210
 
 [WinIcon]
-p1.pos = 84, 66
+p1.pos = 84, 52
 p1.iconoffset = 16, 0
 p1.counter.font = 3, 1, 1
 p1.counter.offset = 0, 12
@@ -231,7 +239,7 @@ p1.throw.spr = 15, 5
 p1.suicide.spr = 15, 6
 p1.teammate.spr = 15, 7
 p1.perfect.spr = 15, 8
-p2.pos = 540, 66
+p2.pos = 540, 52
 p2.iconoffset = -16, 0
 p2.counter.font = 3, 1, -1
 p2.counter.offset = 16, 12

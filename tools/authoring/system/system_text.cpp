@@ -111,7 +111,7 @@ cursor.done.snd = 100, 1
 cancel.snd = 100, 2
 title.font = 2, 0, 0
 title.text = "Options"
-title.offset = 320, 56
+title.offset = 320, 44
 
 [OptionBGdef]
 bgclearcolor = 0, 0, 0
@@ -333,23 +333,24 @@ fight.bars.display = 1
 intro.waitcycles = 1
 debuginfo = 0
 
+; The question stands above the fighter's head.
 [Continue Screen]
 enabled = 1
-pos = 320, 200
+pos = 320, 110
 continue.font = 2, 0, 0
 continue.text = "Continue?"
 yes.font = 1, 1, 0
 yes.text = "Yes"
-yes.offset = -60, 60
+yes.offset = -60, 46
 yes.active.font = 1, 0, 0
 yes.active.text = "Yes"
-yes.active.offset = -60, 60
+yes.active.offset = -60, 46
 no.font = 1, 1, 0
 no.text = "No"
-no.offset = 60, 60
+no.offset = 60, 46
 no.active.font = 1, 0, 0
 no.active.text = "No"
-no.active.offset = 60, 60
+no.active.offset = 60, 46
 
 [Game Over Screen]
 enabled = 0
