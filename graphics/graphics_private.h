@@ -39,8 +39,6 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
 // Entries before the end marker (a group of -1).
 int32_t SprListLength(const SprListEntry* list);
 bool SprListHas(const SprListEntry* list, int32_t group, int32_t number);
-// Fails a load: the text goes to ErrorMessage, false comes back.
-bool SffFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Fails a load for lack of memory: OutOfMemoryFlag set, the text in ErrorMessage, false.
 bool SffOutOfMemory();
 // The name of the sprite file loading on this thread, for the status log.

@@ -159,7 +159,7 @@ struct FileNames {
 // A file the character cannot do without: absent or empty, the load fails.
 bool Named(const std::string& name, const char* key) {
     if (!name.empty()) return true;
-    return Fail("Missing %s specification in [Files]", key);
+    return Fail("No %s file named in [Files]", key);
 }
 
 FileNames ReadFileNames(TextParser* def) {

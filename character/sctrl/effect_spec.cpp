@@ -283,7 +283,8 @@ int SCtrlPlaySndParse(PlaySndSpec* spec, TextParser* parser, CharData* charData)
     s.common = 0;
     ExprSetInt(&s.group, -1);
     ExprSetInt(&s.number, 0);
-    if (!SCtrlReadFSIntPair("value", parser, &s.common, &s.group, &s.number, charData)) return 0;
+    if (!SCtrlParseFSIntPair(value, &s.common, &s.group, &s.number, charData))
+        return SCtrlKeyFailed("value", value);
     s.absolutePan = TPGetValue(parser, "abspan") ? 1 : 0;
     return SCtrlReadIntExpr("volume", parser, &s.volume, charData, 0) &&
            SCtrlReadIntExpr("channel", parser, &s.channel, charData, -1) &&

@@ -62,7 +62,7 @@ uint8_t* ReadPcx(MFstream* stream, const Subfile& sf, Sprite* s, size_t* size, P
             return nullptr;
         }
         if (MFread(copy.data(), 1, sf.length, stream) != int64_t(sf.length)) {
-            SffFail("Sprite file: cannot read an image.");
+            ErrorFail("Sprite file: cannot read an image.");
             return nullptr;
         }
         view = MFopenMem(copy.data(), copy.size());
@@ -87,7 +87,7 @@ bool ReadImage(MFstream* stream, SpriteSet* set, const Subfile& sf, PaletteChain
     if (int64_t(size) > *budget) {
         std::free(pixels);
         if (ask && s->depth == 8) std::free(pal.colours);
-        return SffFail("Sprite file: its images decode to more pixels than a file of its size can hold.");
+        return ErrorFail("Sprite file: its images decode to more pixels than a file of its size can hold.");
     }
     *budget -= int64_t(size);
     s->storage = kSprRaw;
@@ -142,8 +142,8 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
     uint32_t offset = LeU32(header + 24);
     // Every subfile has its own header in the file: a larger count is broken.
     if (fileSize < 0 || count > INT32_MAX || int64_t(count) * kSubfileHeader > fileSize) {
-        SffFail("Sprite file claims %u subfiles, more than its %lld bytes can hold.", count,
-                (long long)fileSize);
+        ErrorFail("Sprite file claims %u subfiles, more than its %lld bytes can hold.", count,
+                  (long long)fileSize);
         return nullptr;
     }
     int32_t wanted = list ? SprListLength(list) : 0;
@@ -185,13 +185,13 @@ SpriteSet* SffV1Load(MFstream* stream, const uint8_t* header, const SprListEntry
         Subfile sf;
         if (offset < visited.size()) {
             if (visited[offset]) {
-                ok = SffFail("Sprite file: subfile %u leads back to offset %u.", i, offset);
+                ok = ErrorFail("Sprite file: subfile %u leads back to offset %u.", i, offset);
                 break;
             }
             visited[offset] = true;
         }
         if (!ReadSubfile(stream, offset, fileSize, &sf)) {
-            ok = SffFail("Sprite file: cannot read subfile %u at offset %u.", i, offset);
+            ok = ErrorFail("Sprite file: cannot read subfile %u at offset %u.", i, offset);
             break;
         }
         int64_t here = offset;

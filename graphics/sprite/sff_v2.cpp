@@ -15,6 +15,7 @@
 #include "graphics/sprite/sprite_cache.h"
 #include "graphics/sprite/sprite_file.h"
 #include "services/core/error.h"
+#include "services/core/error_state.h"
 #include "services/core/util.h"
 #include "services/text/stream.h"
 
@@ -134,7 +135,7 @@ bool V2Loader::ReadTables(uint32_t spriteOffset, uint32_t paletteOffset) {
     std::vector<uint8_t> st;
     if (!ReadTable(stream, paletteOffset, palettes.size() * kPaletteNodeSize, &pt) ||
         !ReadTable(stream, spriteOffset, sprites.size() * kSpriteNodeSize, &st)) {
-        return SffFail("Sprite file: cannot read its node tables.");
+        return ErrorFail("Sprite file: cannot read its node tables.");
     }
     for (size_t i = 0; i < palettes.size(); ++i) {
         const uint8_t* p = pt.data() + i * kPaletteNodeSize;
@@ -245,7 +246,7 @@ bool V2Loader::AllocateBlock() {
     for (size_t i = 0; i < palettes.size(); ++i) {
         const PaletteNode& n = palettes[i];
         if (n.length > 0 && int64_t(n.offset) + n.length > literalLength) {
-            return SffFail("Sprite file: palette %zu lies outside the literal data.", i);
+            return ErrorFail("Sprite file: palette %zu lies outside the literal data.", i);
         }
         if (list && paletteSharedWith[i] < 0) size += n.length;
     }
@@ -253,7 +254,7 @@ bool V2Loader::AllocateBlock() {
         const SpriteNode& n = sprites[i];
         if (n.flags & 1 || n.length == 0 || (list && !dataNeeded[i])) continue;
         if (int64_t(n.offset) + n.length > literalLength) {
-            return SffFail("Sprite file: sprite %u,%u lies outside the literal data.", n.group, n.number);
+            return ErrorFail("Sprite file: sprite %u,%u lies outside the literal data.", n.group, n.number);
         }
         if (list) size += n.length;
     }
@@ -266,7 +267,7 @@ bool V2Loader::AllocateBlock() {
     set->dataBlock = block;
     if (inPlace && literalLength > 0 &&
         (MFseek(stream, literalOffset, 0) != 0 || MFread(block, 1, literalLength, stream) != literalLength)) {
-        return SffFail("Sprite file: cannot read its literal data.");
+        return ErrorFail("Sprite file: cannot read its literal data.");
     }
     return true;
 }
@@ -276,7 +277,7 @@ const uint8_t* V2Loader::Piece(uint32_t offset, uint32_t length) {
     uint8_t* at = block + running;
     if (length > 0 && (MFseek(stream, int64_t(literalOffset) + offset, 0) != 0 ||
                        MFread(at, 1, length, stream) != int64_t(length))) {
-        SffFail("Sprite file: cannot read its literal data.");
+        ErrorFail("Sprite file: cannot read its literal data.");
         return nullptr;
     }
     running += length;
@@ -287,10 +288,10 @@ bool V2Loader::LoadPalettes() {
     for (size_t i = 0; i < palettes.size(); ++i) {
         const PaletteNode& n = palettes[i];
         if (n.length == 0 && n.link >= i) {
-            return SffFail("Sprite file: palette %zu links to palette %u.", i, n.link);
+            return ErrorFail("Sprite file: palette %zu links to palette %u.", i, n.link);
         }
         if (n.length > 0 && (n.count < 1 || n.count > 256 || int64_t(n.count) * 4 > n.length)) {
-            return SffFail("Sprite file: palette %zu has %u colours in %u bytes.", i, n.count, n.length);
+            return ErrorFail("Sprite file: palette %zu has %u colours in %u bytes.", i, n.count, n.length);
         }
         // Palettes go in slot by slot, so an earlier node's slot is its index.
         int32_t slot;
@@ -350,7 +351,7 @@ bool V2Loader::StatesItsSize(const SpriteNode& n, const uint8_t* data, size_t le
 bool V2Loader::DecodeTranslated(const SpriteNode& n, Sprite* s) {
     int64_t at = int64_t(translatedOffset) + n.offset;
     if (at + n.length > fileSize) {
-        return SffFail("Sprite file: sprite %u,%u lies outside the translated data.", n.group, n.number);
+        return ErrorFail("Sprite file: sprite %u,%u lies outside the translated data.", n.group, n.number);
     }
     std::vector<uint8_t> packed;
     try {
@@ -360,7 +361,7 @@ bool V2Loader::DecodeTranslated(const SpriteNode& n, Sprite* s) {
     }
     if (n.length > 0 &&
         (MFseek(stream, at, 0) != 0 || MFread(packed.data(), 1, n.length, stream) != n.length)) {
-        return SffFail("Sprite file: cannot read sprite %u,%u.", n.group, n.number);
+        return ErrorFail("Sprite file: cannot read sprite %u,%u.", n.group, n.number);
     }
     int64_t pixels = int64_t(n.width) * n.height;
     s->storage = kSprRaw;
@@ -409,13 +410,13 @@ bool V2Loader::LoadSprite(size_t i) {
     const SpriteNode& n = sprites[dataIndex];
     if (n.length != 0) {
         if (n.width < 0 || n.height < 0) {
-            return SffFail("Sprite file: sprite %u,%u has size %i x %i.", n.group, n.number, n.width,
-                           n.height);
+            return ErrorFail("Sprite file: sprite %u,%u has size %i x %i.", n.group, n.number, n.width,
+                             n.height);
         }
         // Row offsets are ints: a picture past that is broken, not a lack of memory.
         if (n.height > 1 && int64_t(n.width) * SprBytesPerPixel(n.depth) * (n.height - 1) > INT32_MAX) {
-            return SffFail("Sprite file: sprite %u,%u of %i x %i at %u bits is too large.", n.group, n.number,
-                           n.width, n.height, n.depth);
+            return ErrorFail("Sprite file: sprite %u,%u of %i x %i at %u bits is too large.", n.group,
+                             n.number, n.width, n.height, n.depth);
         }
         s.width = n.width;
         s.height = n.height;
@@ -424,8 +425,8 @@ bool V2Loader::LoadSprite(size_t i) {
         s.paletteSlot = -1;
         if (n.flags & 1) {
             if (!SprDecoderFor(n.compression)) {
-                return SffFail("Sprite file: sprite %u,%u in the translated data has compression %u.",
-                               n.group, n.number, n.compression);
+                return ErrorFail("Sprite file: sprite %u,%u in the translated data has compression %u.",
+                                 n.group, n.number, n.compression);
             }
             if (!DecodeTranslated(n, &s)) {
                 SprFree(&s);
@@ -433,8 +434,8 @@ bool V2Loader::LoadSprite(size_t i) {
             }
         } else {
             if (n.compression != kSprRaw && !SprDecoderFor(n.compression)) {
-                return SffFail("Sprite file: sprite %u,%u has compression %u.", n.group, n.number,
-                               n.compression);
+                return ErrorFail("Sprite file: sprite %u,%u has compression %u.", n.group, n.number,
+                                 n.compression);
             }
             const uint8_t* data = Piece(n.offset, n.length);
             if (!data) return false;
@@ -477,10 +478,7 @@ bool V2Loader::LoadSprite(size_t i) {
 // As SprLinkPalette with the node's (group, number): palettes went in slot
 // by slot, so the first node of that name is the first slot of it.
 void V2Loader::LinkPalette(const SpriteNode& n, Sprite* s) {
-    if (s->depth > 8 || n.palette >= palettes.size()) return;
-    const int32_t slot = firstNamed[n.palette];
-    const Palette* p = SprSetPaletteAt(set, slot);
-    if (p && p->count == s->colourCount) s->paletteSlot = slot;
+    if (s->depth <= 8 && n.palette < palettes.size()) SprLinkPaletteSlot(firstNamed[n.palette], set, s);
 }
 
 }  // namespace
@@ -502,12 +500,12 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
     int64_t size = ld.fileSize;
     if (size < 0 || int64_t(spriteOffset) + int64_t(spriteCount) * kSpriteNodeSize > size ||
         int64_t(paletteOffset) + int64_t(paletteCount) * kPaletteNodeSize > size) {
-        SffFail("Sprite file: its node tables (%u sprites, %u palettes) do not fit in the file.", spriteCount,
-                paletteCount);
+        ErrorFail("Sprite file: its node tables (%u sprites, %u palettes) do not fit in the file.",
+                  spriteCount, paletteCount);
         return nullptr;
     }
     if (int64_t(ld.literalOffset) + ld.literalLength > size || ld.literalLength > INT32_MAX) {
-        SffFail("Sprite file: its literal data does not fit in the file.");
+        ErrorFail("Sprite file: its literal data does not fit in the file.");
         return nullptr;
     }
     bool ok = true;
@@ -524,7 +522,7 @@ SpriteSet* SffV2Load(MFstream* stream, const uint8_t* header, const SprListEntry
                             ld.paletteRecords * kPaletteRecordBytes +
                             int64_t(spriteCount) * kSpriteRecordBytes;
         if (ld.decodedBudget < 0) {
-            SffFail(
+            ErrorFail(
                 "Sprite file: its %u sprites and %u palettes take more memory than the file can describe.",
                 spriteCount, paletteCount);
             MFseek(stream, start, 0);

@@ -1,6 +1,5 @@
 #include "graphics/sprite/sprite_file.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,7 +24,7 @@ thread_local const char* SourceName = nullptr;
 // field, 0 included, counts as signed: the subset loader takes them all.
 bool ReadSignedHeader(MFstream* stream, uint8_t* header, uint32_t* version) {
     if (!stream || !SffReadHeader(stream, header)) return false;
-    if (std::memcmp(header, "VorclastSpr", 12) != 0) return SffFail("Not a sprite file.");
+    if (std::memcmp(header, "VorclastSpr", 12) != 0) return ErrorFail("Not a sprite file.");
     *version = LeU32(header + 12);
     return true;
 }
@@ -48,14 +47,6 @@ MFstream* ReadWhole(MFstream* file) {
 
 }  // namespace
 
-bool SffFail(const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    ErrorMessage.VPrintf(format, ap);
-    va_end(ap);
-    return false;
-}
-
 SffSourceScope::SffSourceScope(const char* name) : previous_(SourceName) {
     SourceName = name;
 }
@@ -70,7 +61,7 @@ const char* SffSourceName() {
 
 bool SffOutOfMemory() {
     OutOfMemoryFlag = 1;
-    return SffFail("Out of memory loading sprites.");
+    return ErrorFail("Out of memory loading sprites.");
 }
 
 int32_t SprListLength(const SprListEntry* list) {
@@ -90,7 +81,7 @@ bool SffReadHeader(MFstream* stream, uint8_t* header) {
     int64_t start = MFtell(stream);
     bool ok = start >= 0 && MFread(header, 1, kSffHeaderSize, stream) == kSffHeaderSize;
     MFseek(stream, start, 0);
-    return ok || SffFail("Sprite file is too short.");
+    return ok || ErrorFail("Sprite file is too short.");
 }
 
 SpriteSet* SffLoad(MFstream* stream) {
@@ -105,7 +96,7 @@ SpriteSet* SffLoad(MFstream* stream) {
         set = SffV2Load(stream, header, nullptr);
         if (set) set->version = 2;
     } else {
-        SffFail("Unsupported sprite file version %08X.", version);
+        ErrorFail("Unsupported sprite file version %08X.", version);
     }
     return set;
 }
@@ -139,7 +130,7 @@ SpriteSet* SffOpen(const char* path) {
     if (!path) return nullptr;
     MFstream* stream = MFopen(path, "rb");
     if (!stream) {
-        SffFail("Can't open %s", path);
+        ErrorFail("Can't open %s", path);
         return nullptr;
     }
     if (CfgBufferedRead) {
@@ -147,7 +138,7 @@ SpriteSet* SffOpen(const char* path) {
         MFclose(stream);
         stream = mem;
         if (!stream) {
-            SffFail("Can't read %s", path);
+            ErrorFail("Can't read %s", path);
             return nullptr;
         }
     }

@@ -178,7 +178,10 @@ Palette* SprSetUpdatePalette(SpriteSet* set, int32_t slot) {
 
 int SprLinkPalette(int32_t group, int32_t number, SpriteSet* set, Sprite* sprite) {
     if (!set || !set->palettes) return 0;
-    int32_t slot = PoolFind(set->palettes, group, number);
+    return SprLinkPaletteSlot(PoolFind(set->palettes, group, number), set, sprite);
+}
+
+int SprLinkPaletteSlot(int32_t slot, SpriteSet* set, Sprite* sprite) {
     const Palette* palette = SprSetPaletteAt(set, slot);
     if (!palette || palette->count != sprite->colourCount) return 0;
     sprite->paletteSlot = slot;

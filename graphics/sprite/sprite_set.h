@@ -85,6 +85,8 @@ Palette* SprSetPaletteAt(SpriteSet* set, int32_t slot);
 Palette* SprSetUpdatePalette(SpriteSet* set, int32_t slot);
 // Links palette (group, number) when its count equals the sprite's colour count: 1, else 0.
 int SprLinkPalette(int32_t group, int32_t number, SpriteSet* set, Sprite* sprite);
+// The same for the palette at a slot already found.
+int SprLinkPaletteSlot(int32_t slot, SpriteSet* set, Sprite* sprite);
 // Builds the row table; the height, or 0 when the sprite has one already, the
 // height is 0 or the table cannot be allocated.
 int SprBuildRowTable(Sprite* sprite);

@@ -72,3 +72,6 @@ extern thread_local BoundedText<kLibraryErrorMessageSize> LibraryErrorMessage;
 extern thread_local int32_t OutOfMemoryFlag;
 // Start-up failure code: 1 fonts, 2 sound, 3 graphics, 4 video mode; 0 none.
 extern int32_t BuiltinErrorCode;
+
+// A loader's failure in one line: the reason into ErrorMessage, false back.
+bool ErrorFail(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,7 +1,6 @@
 // Sound files: SND archives of WAV files, single WAV files, and the cleaned
 // copy of a WAV that the mixer would not take.
 #include <climits>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -53,24 +52,14 @@ MFstream* MemoryCopy(std::string_view bytes) {
     return MFopenMemOwned(buf, bytes.size());
 }
 
+bool SndOutOfMemory() {
+    OutOfMemoryFlag = 1;
+    return ErrorFail("Out of memory loading sounds.");
+}
+
 // Frees a table that was never handed out, so none of its chunks can be on a
 // channel. Unlike SndTableFree it leaves the channel table alone: archives
 // also load on the pre-caching thread while the main thread plays sounds.
-// Fails a sound-file load: the reason goes to ErrorMessage, false comes back.
-bool SndFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
-bool SndFail(const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    ErrorMessage.VPrintf(format, ap);
-    va_end(ap);
-    return false;
-}
-
-bool SndOutOfMemory() {
-    OutOfMemoryFlag = 1;
-    return SndFail("Out of memory loading sounds.");
-}
-
 void FreeUnsharedTable(SndTable* table) {
     if (!table) return;
     Pool<SndSample>* pool = table->pool;
@@ -145,26 +134,26 @@ SndTable* SndLoadSnd(MFstream* stream) {
     int64_t start = MFtell(stream);
     int64_t total = MFsize(stream);
     if (start < 0 || total < start) {
-        SndFail("Sound file: cannot be read.");
+        ErrorFail("Sound file: cannot be read.");
         return nullptr;
     }
     const int64_t size = total - start;  // the archive runs from start to the end of the stream
 
     unsigned char header[kSndHeaderSize];
     if (MFread(header, 1, sizeof header, stream) != int64_t(sizeof header)) {
-        SndFail("Sound file is too short.");
+        ErrorFail("Sound file is too short.");
         return nullptr;
     }
     if (memcmp(header, "VorclastSnd", 12) != 0) {
-        SndFail("Not a sound file.");
+        ErrorFail("Not a sound file.");
         return nullptr;
     }
     const int64_t count = LeU32(header + 16);
     int64_t offset = LeU32(header + 20);
     // Every sound needs at least its subfile header after the archive header.
     if (count > (size - kSndHeaderSize) / kSndSubfileHeaderSize) {
-        SndFail("Sound file claims %lld sounds, more than its %lld bytes can hold.", (long long)count,
-                (long long)size);
+        ErrorFail("Sound file claims %lld sounds, more than its %lld bytes can hold.", (long long)count,
+                  (long long)size);
         return nullptr;
     }
 
@@ -189,14 +178,14 @@ SndTable* SndLoadSnd(MFstream* stream) {
         unsigned char sub[kSndSubfileHeaderSize];
         const bool inFile = offset <= size - kSndSubfileHeaderSize;
         if (inFile && visited[size_t(offset)]) {
-            ok =
-                SndFail("Sound file: sound %lld leads back to offset %lld.", (long long)i, (long long)offset);
+            ok = ErrorFail("Sound file: sound %lld leads back to offset %lld.", (long long)i,
+                           (long long)offset);
             break;
         }
         if (!inFile || MFseek(stream, start + offset, 0) != 0 ||
             MFread(sub, 1, sizeof sub, stream) != int64_t(sizeof sub)) {
-            ok = SndFail("Sound file: cannot read sound %lld at offset %lld.", (long long)i,
-                         (long long)offset);
+            ok = ErrorFail("Sound file: cannot read sound %lld at offset %lld.", (long long)i,
+                           (long long)offset);
             break;
         }
         visited[size_t(offset)] = true;
@@ -206,12 +195,12 @@ SndTable* SndLoadSnd(MFstream* stream) {
         const auto number = int32_t(LeU32(sub + 12));
         subfileBytes += kSndSubfileHeaderSize + length;
         if (length > size - offset - kSndSubfileHeaderSize) {
-            ok = SndFail("Sound file: sound %lld (%i,%i) runs past the end of the file.", (long long)i, group,
-                         number);
+            ok = ErrorFail("Sound file: sound %lld (%i,%i) runs past the end of the file.", (long long)i,
+                           group, number);
             break;
         }
         if (subfileBytes > size - kSndHeaderSize) {
-            ok = SndFail("Sound file: sound %lld (%i,%i) lies over another.", (long long)i, group, number);
+            ok = ErrorFail("Sound file: sound %lld (%i,%i) lies over another.", (long long)i, group, number);
             break;
         }
         // A memory archive already holds the bytes: the WAV is read in place
@@ -228,18 +217,18 @@ SndTable* SndLoadSnd(MFstream* stream) {
             }
         }
         if (!wav) {
-            ok = SndFail("Sound file: cannot read sound %i,%i.", group, number);
+            ok = ErrorFail("Sound file: cannot read sound %i,%i.", group, number);
             break;
         }
         Mix_Chunk* chunk = SndLoadWavChunk(wav);
         MFclose(wav);
         if (!chunk) {
-            ok = SndFail("Sound file: sound %i,%i is not a WAV file the mixer can play.", group, number);
+            ok = ErrorFail("Sound file: sound %i,%i is not a WAV file the mixer can play.", group, number);
             break;
         }
         if (!SndTableAdd(table, group, number, chunk)) {
             SndMixer.freeChunk(chunk);
-            ok = SndFail("Sound file: cannot add sound %i,%i.", group, number);
+            ok = ErrorFail("Sound file: cannot add sound %i,%i.", group, number);
             break;
         }
         offset = next;
